@@ -1,0 +1,29 @@
+# Compile options shared by every target of ours (not by GoogleTest).
+add_library(dravo_options INTERFACE)
+target_compile_options(dravo_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
+
+if(WIN32)
+  target_compile_definitions(dravo_options INTERFACE
+    UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
+else()
+  # The native build holds the platform-free units; it always runs them sanitized.
+  set(DRAVO_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(dravo_options INTERFACE ${DRAVO_SANITIZE})
+  target_link_options(dravo_options INTERFACE ${DRAVO_SANITIZE})
+endif()
+
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # __stdcall exports are named without decoration in the .def files; let the
+  # linker map each name to its decorated symbol without a warning.
+  target_link_options(dravo_options INTERFACE -Wl,--enable-stdcall-fixup)
+endif()
+
+# dravo_check_exports(<target> <Name>=<ordinal>...)
+# After every link, reads the DLL's export table with the toolchain's objdump and
+# fails the build unless each name is exported with its ordinal.
+function(dravo_check_exports target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DDLL=$<TARGET_FILE:${target}>
+            "-DEXPORTS=${ARGN}" -P ${CMAKE_SOURCE_DIR}/cmake/check-exports.cmake
+    VERBATIM)
+endfunction()

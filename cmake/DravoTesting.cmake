@@ -1,0 +1,42 @@
+# GoogleTest and the test registration shared by every test folder.
+enable_testing()
+include(GoogleTest)
+
+if(WIN32)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+# Windows tests run under Wine, in one session (Xvfb + wineserver) per test run:
+# the emulator starts it on first use, the cleanup fixture ends it.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(DRAVO_WINE_STATE ${CMAKE_BINARY_DIR}/wine)
+  set(DRAVO_WINE_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-emulator ${DRAVO_WINE_STATE})
+  add_test(NAME wine_session_start COMMAND ${DRAVO_WINE_EMULATOR} --start)
+  add_test(NAME wine_session_stop COMMAND ${DRAVO_WINE_EMULATOR} --stop)
+  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session)
+  set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
+endif()
+
+# dravo_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest program; its tests are registered one by one with CTest.
+function(dravo_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main dravo_options)
+  if(WIN32)
+    if(NOT DRAVO_WINE_EMULATOR)
+      return()   # the 32-bit build compiles its tests but cannot run them here
+    endif()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${DRAVO_WINE_EMULATOR}")
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 180
+      PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT 120)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+  endif()
+endfunction()

@@ -1,0 +1,3 @@
+# 64-bit Windows build with the posix-thread variant of mingw-w64.
+set(MINGW_TRIPLET x86_64-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
