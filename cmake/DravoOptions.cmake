@@ -16,6 +16,9 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   # __stdcall exports are named without decoration in the .def files; let the
   # linker map each name to its decorated symbol without a warning.
   target_link_options(dravo_options INTERFACE -Wl,--enable-stdcall-fixup)
+  # SSE2 arithmetic, as in the 64-bit build: x87's extended precision would change
+  # truncations in the pixel and glow arithmetic.
+  target_compile_options(dravo_options INTERFACE -mfpmath=sse -msse2)
 endif()
 
 # dravo_check_exports(<target> <Name>=<ordinal>...)
