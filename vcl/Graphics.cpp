@@ -374,7 +374,7 @@ void TBitmap::Assign(TPersistent* source) {
     FTransparentColor = other->FTransparentColor;
     FTransparentMode = other->FTransparentMode;
     FAlphaFormat = other->FAlphaFormat;
-    SetTransparent(other->Transparent());
+    FTransparent = other->FTransparent;
     Changed();
 }
 

@@ -205,8 +205,9 @@ protected:
     virtual std::unique_ptr<TGraphic> NewEmpty() const = 0;
     void Changed();
 
-private:
     bool FTransparent = false;
+
+private:
     bool FModified = false;
 };
 

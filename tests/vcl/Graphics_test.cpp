@@ -416,6 +416,7 @@ TEST(TBitmap, AssignCopiesDeeply) {
     FillSample32(source);
     source.SetTransparentColor(0x00FF00FF);
     source.SetAlphaFormat(afDefined);
+    source.SetTransparent(true);
 
     TBitmap copy;
     copy.Assign(&source);
@@ -425,6 +426,7 @@ TEST(TBitmap, AssignCopiesDeeply) {
     EXPECT_EQ(copy.TransparentColor(), 0x00FF00FF);
     EXPECT_EQ(copy.TransparentMode(), tmFixed);
     EXPECT_EQ(copy.AlphaFormat(), afDefined);
+    EXPECT_TRUE(copy.Transparent());
     EXPECT_NE(copy.Handle(), source.Handle());
     for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelBytes(copy, x, 1), PixelBytes(source, x, 1)) << x;
 
@@ -464,6 +466,7 @@ TEST(TBitmap, OnChangeFiresWhenSizeFormatOrPixelsChange) {
     };
     TBitmap other;
     FillSample32(other);
+    other.SetTransparent(true);
     const Case cases[] = {
         {"same size", [](TBitmap& b) { b.SetSize(3, 2); }, 0},
         {"new width", [](TBitmap& b) { b.SetWidth(5); }, 1},
