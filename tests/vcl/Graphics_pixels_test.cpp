@@ -110,7 +110,7 @@ TEST(PixelRows, ThirtyTwoToTwentyFourAndBackIsOpaqueWithTheSameColours) {
 
 struct BmpCase {
     const char* what;
-    BmpSpec spec;
+    BmpContent content;
     PixelLayout layout;
     std::vector<std::uint8_t> want;   // decoded rows from the top, packed
 };
@@ -145,11 +145,11 @@ std::vector<BmpCase> ValidBmps() {
 
 TEST(DecodeBmp, ReadsEveryFormatTopRowFirst) {
     for (const BmpCase& c : ValidBmps()) {
-        const Bytes file = MakeBmp(c.spec);
+        const Bytes file = MakeBmp(c.content);
         const std::optional<DecodedImage> image = DecodeBmp(file.data(), file.size());
         ASSERT_TRUE(image) << c.what;
-        EXPECT_EQ(image->width, c.spec.width) << c.what;
-        EXPECT_EQ(image->height, c.spec.height < 0 ? -c.spec.height : c.spec.height) << c.what;
+        EXPECT_EQ(image->width, c.content.width) << c.what;
+        EXPECT_EQ(image->height, c.content.height < 0 ? -c.content.height : c.content.height) << c.what;
         EXPECT_EQ(image->layout, c.layout) << c.what;
         EXPECT_EQ(image->pixels, c.want) << c.what;
     }
@@ -206,7 +206,7 @@ TEST(DecodeBmp, RejectsBitFieldsOtherThanTheStandardMasks) {
 
 TEST(DecodeBmp, EveryCutIsRejectedAndNoCorruptionReadsOutside) {
     for (const BmpCase& c : ValidBmps()) {
-        const Bytes file = MakeBmp(c.spec);
+        const Bytes file = MakeBmp(c.content);
         for (std::size_t n = 0; n < file.size(); ++n) {
             Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));   // its own buffer, so ASan sees over-reads
             EXPECT_FALSE(DecodeBmp(cut.data(), cut.size())) << c.what << " cut at " << n;

@@ -553,7 +553,7 @@ TEST(TBitmap, StretchDrawFillsTheRectangle) {
 TEST(TBitmap, LoadsBmpFiles) {
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpContent content;
         TPixelFormat format;
         std::vector<std::uint8_t> bottomRightPixel;
     };
@@ -566,14 +566,14 @@ TEST(TBitmap, LoadsBmpFiles) {
     };
     TempFolder folder;
     for (const Case& c : cases) {
-        const UnicodeString path = folder.Write(L"image.bmp", MakeBmp(c.spec));
+        const UnicodeString path = folder.Write(L"image.bmp", MakeBmp(c.content));
         TBitmap bitmap;
         ChangeCounter counter;
         bitmap.OnChange = counter.Event();
         bitmap.LoadFromFile(path);
         EXPECT_EQ(counter.count, 1) << c.what;
         EXPECT_EQ(bitmap.PixelFormat(), c.format) << c.what;
-        EXPECT_EQ(bitmap.Width(), c.spec.width) << c.what;
+        EXPECT_EQ(bitmap.Width(), c.content.width) << c.what;
         EXPECT_EQ(PixelBytes(bitmap, bitmap.Width() - 1, bitmap.Height() - 1), c.bottomRightPixel) << c.what;
     }
 }

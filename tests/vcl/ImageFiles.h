@@ -39,7 +39,7 @@ inline std::size_t Stride(std::int32_t width, int bitCount) { return ((std::size
 // A BMP file. rows are given top row first as packed pixel bytes (indexes for
 // palette formats, blue-green-red(-alpha) otherwise); a negative height stores
 // them top-down, a positive one bottom-up. palette holds 0x00RRGGBB values.
-struct BmpSpec {
+struct BmpContent {
     std::int32_t width = 0;
     std::int32_t height = 0;
     int bitCount = 24;
@@ -48,24 +48,24 @@ struct BmpSpec {
     bool bitfields = false;   // 32-bit with the standard masks after the header
 };
 
-inline Bytes MakeBmp(const BmpSpec& spec) {
+inline Bytes MakeBmp(const BmpContent& content) {
     Bytes file(14, 0);
     file[0] = 'B';
     file[1] = 'M';
-    Bytes info = InfoHeader(spec.width, spec.height, spec.bitCount, std::uint32_t(spec.palette.size()),
-                            spec.bitfields ? 3 : 0);
+    Bytes info = InfoHeader(content.width, content.height, content.bitCount, std::uint32_t(content.palette.size()),
+                            content.bitfields ? 3 : 0);
     file.insert(file.end(), info.begin(), info.end());
-    if (spec.bitfields) {
+    if (content.bitfields) {
         Append32(file, 0x00FF0000);
         Append32(file, 0x0000FF00);
         Append32(file, 0x000000FF);
     }
-    for (std::uint32_t colour : spec.palette) Append32(file, colour);
+    for (std::uint32_t colour : content.palette) Append32(file, colour);
     Put32(file, 10, std::uint32_t(file.size()));
-    const std::size_t stride = Stride(spec.width, spec.bitCount);
-    const std::size_t count = spec.rows.size();
+    const std::size_t stride = Stride(content.width, content.bitCount);
+    const std::size_t count = content.rows.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const Bytes& row = spec.rows[spec.height < 0 ? i : count - 1 - i];
+        const Bytes& row = content.rows[content.height < 0 ? i : count - 1 - i];
         Bytes padded = row;
         padded.resize(stride, 0);
         file.insert(file.end(), padded.begin(), padded.end());
