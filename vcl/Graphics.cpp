@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include "PngImage.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -17,7 +19,8 @@ namespace {
 RECT* AsRect(TRect& rect) { return reinterpret_cast<RECT*>(&rect); }
 const RECT* AsRect(const TRect& rect) { return reinterpret_cast<const RECT*>(&rect); }
 
-// The whole file, refused (EInvalidGraphic) when larger than maxSize.
+}  // namespace
+
 std::vector<std::uint8_t> ReadWholeFile(const UnicodeString& fileName, std::int64_t maxSize, const wchar_t* tooLarge) {
     TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
     const std::int64_t size = stream.Size();
@@ -33,8 +36,6 @@ std::vector<std::uint8_t> ReadWholeFile(const UnicodeString& fileName, std::int6
     data.resize(filled);
     return data;
 }
-
-}  // namespace
 
 TColor ColorToRGB(TColor color) {
     if (IsSystemColor(color)) return static_cast<TColor>(GetSysColor(SystemColorIndex(color)));
@@ -608,6 +609,7 @@ std::map<UnicodeString, TGraphicFactory>& FileFormats() {
     static std::map<UnicodeString, TGraphicFactory> formats = {
         {L"BMP", [] { return std::unique_ptr<TGraphic>(std::make_unique<TBitmap>()); }},
         {L"ICO", [] { return std::unique_ptr<TGraphic>(std::make_unique<TIcon>()); }},
+        {L"PNG", &NewPngImage},
     };
     return formats;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "Classes.h"
 #include "GdiHandles.h"
@@ -14,6 +15,10 @@
 // A system colour becomes its current RGB value (GetSysColor); any other colour
 // is returned as it is.
 TColor ColorToRGB(TColor color);
+
+// The whole file (EFOpenError when it cannot be opened); EInvalidGraphic with the
+// message tooLarge when it is larger than maxSize bytes.
+std::vector<std::uint8_t> ReadWholeFile(const UnicodeString& fileName, std::int64_t maxSize, const wchar_t* tooLarge);
 
 // The screen's pixels per inch, read once per process.
 int ScreenPixelsPerInch();
@@ -346,7 +351,7 @@ public:
     void LoadFromFile(const UnicodeString& fileName);
 
     // The class for files with this extension ("png" or ".png", any case); a later
-    // registration of the same extension replaces the earlier one. "bmp" and "ico" are built in.
+    // registration of the same extension replaces the earlier one. "bmp", "ico" and "png" are built in.
     static void RegisterFileFormat(const UnicodeString& extension, TGraphicFactory factory);
 
     TNotifyEvent OnChange;

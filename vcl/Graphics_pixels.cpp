@@ -263,3 +263,11 @@ std::optional<IconImageRef> FindIconImage(const std::uint8_t* data, std::size_t 
     if (!valid) return std::nullopt;
     return ref;
 }
+
+void PremultiplyRow(const std::uint8_t* straight, std::uint8_t* premultiplied, std::int32_t width) {
+    for (std::int32_t x = 0; x < width; ++x, straight += 4, premultiplied += 4) {
+        const unsigned alpha = straight[3];
+        for (int c = 0; c < 3; ++c) premultiplied[c] = static_cast<std::uint8_t>((straight[c] * alpha + 127) / 255);
+        premultiplied[3] = static_cast<std::uint8_t>(alpha);
+    }
+}

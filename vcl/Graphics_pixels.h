@@ -63,6 +63,10 @@ std::size_t DibRowStride(std::int32_t width, int bitsPerPixel);
 void ConvertRow(const std::uint8_t* source, PixelLayout from, std::uint8_t* dest, PixelLayout to,
                 std::int32_t width);
 
+// Straight B, G, R, A into premultiplied (colour × alpha / 255, rounded), as
+// AlphaBlend and UpdateLayeredWindow expect it. The rows may be the same.
+void PremultiplyRow(const std::uint8_t* straight, std::uint8_t* premultiplied, std::int32_t width);
+
 // ---- BMP and ICO files -------------------------------------------------------------
 
 constexpr std::int32_t kMaxImageSide = 32768;

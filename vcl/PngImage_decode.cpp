@@ -539,3 +539,12 @@ PngDecoded DecodePng(const std::uint8_t* data, std::size_t size) {
     inflater.Finish();
     return image;
 }
+
+void RgbaRowToBgra(const std::uint8_t* rgba, std::uint8_t* bgra, std::uint32_t width) {
+    for (std::uint32_t x = 0; x < width; ++x, rgba += 4, bgra += 4) {
+        bgra[0] = rgba[2];
+        bgra[1] = rgba[1];
+        bgra[2] = rgba[0];
+        bgra[3] = rgba[3];
+    }
+}

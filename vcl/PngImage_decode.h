@@ -27,3 +27,6 @@ struct PngDecoded {
 };
 
 PngDecoded DecodePng(const std::uint8_t* data, std::size_t size);
+
+// One decoded row (R, G, B, A) into a bitmap row (B, G, R, A); alpha stays straight.
+void RgbaRowToBgra(const std::uint8_t* rgba, std::uint8_t* bgra, std::uint32_t width);

@@ -288,3 +288,20 @@ TEST(FindIconImage, EveryCutIsRejected) {
 }
 
 }  // namespace
+
+TEST(PremultiplyRow, ScalesColourByAlphaRoundedAndWorksInPlace) {
+    const struct { std::vector<std::uint8_t> straight, want; } cases[] = {
+        {{255, 255, 255, 128}, {128, 128, 128, 128}},
+        {{10, 20, 30, 0}, {0, 0, 0, 0}},
+        {{200, 100, 50, 255}, {200, 100, 50, 255}},
+        {{1, 2, 3, 127}, {0, 1, 1, 127}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> out(4);
+        PremultiplyRow(c.straight.data(), out.data(), 1);
+        EXPECT_EQ(out, c.want);
+        std::vector<std::uint8_t> inPlace = c.straight;
+        PremultiplyRow(inPlace.data(), inPlace.data(), 1);
+        EXPECT_EQ(inPlace, c.want);
+    }
+}
