@@ -21,12 +21,23 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   target_compile_options(dravo_options INTERFACE -mfpmath=sse -msse2)
 endif()
 
-# dravo_check_exports(<target> <Name>=<ordinal>...)
+# dravo_check_exports(<target> <Name>=<ordinal>... | <ordinal>...)
 # After every link, reads the DLL's export table with the toolchain's objdump and
-# fails the build unless each name is exported with its ordinal.
+# fails the build unless each name is exported with its ordinal; given bare
+# ordinals, unless the DLL exports exactly those, by ordinal only.
 function(dravo_check_exports target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DDLL=$<TARGET_FILE:${target}>
             "-DEXPORTS=${ARGN}" -P ${CMAKE_SOURCE_DIR}/cmake/check-exports.cmake
     VERBATIM)
+endfunction()
+
+# dravo_add_dll(<name> SOURCES <files incl. the .def> LIBS <targets> EXPORTS <as for dravo_check_exports>)
+# A DLL named <name>.dll (no "lib" prefix), its exports checked after every link.
+function(dravo_add_dll name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXPORTS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} dravo_options)
+  dravo_check_exports(${name} ${ARG_EXPORTS})
 endfunction()
