@@ -3,47 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "SysUtils.h"
+#include "FakeDevicePort.h"
 
 using namespace devicelink;
-
-namespace {
-
-// A device that answers as the test sets it up and logs every call in order.
-class FakePort final : public DevicePort {
-public:
-    std::uint32_t status = 0;
-    bool readSucceeds = true;
-    bool writesSucceed = true;
-    std::vector<std::string> log;
-
-    bool SetDeviceValue(std::uint32_t function, std::uint32_t value) override {
-        log.push_back("set " + Hex(function) + " " + Hex(value));
-        return writesSucceed;
-    }
-    bool GetDeviceValue(std::uint32_t function, std::uint32_t* value) override {
-        log.push_back("get " + Hex(function));
-        *value = status;   // a failed read may still leave something behind
-        return readSucceeds;
-    }
-    void Pause(std::uint32_t ms) override { log.push_back("pause " + std::to_string(ms)); }
-    void DebugText(const wchar_t* text) override { log.push_back("debug " + WideToUtf8(text)); }
-
-private:
-    static std::string Hex(std::uint32_t value) {
-        std::ostringstream out;
-        out << std::hex << value;
-        return out.str();
-    }
-};
-
-using Query = bool (*)(DevicePort&);
-
-}  // namespace
 
 TEST(DeviceStatus, EachQueryLooksAtItsOwnBit) {
     struct Case {
@@ -59,7 +24,7 @@ TEST(DeviceStatus, EachQueryLooksAtItsOwnBit) {
         {0x7, false, false, false, false},       {0xFFFFFFFF, false, false, false, false},
     };
     for (const Case& c : cases) {
-        FakePort port;
+        FakeDevicePort port;
         port.status = c.status;
         port.readSucceeds = c.readSucceeds;
         EXPECT_EQ(IsKeyBoardInOSD(port), c.keyboardInOSD) << std::hex << c.status << " read " << c.readSucceeds;
@@ -95,7 +60,7 @@ TEST(DeviceCalls, EveryOperationMakesItsExactSequence) {
     };
     for (bool writesSucceed : {true, false}) {
         for (const Case& c : cases) {
-            FakePort port;
+            FakeDevicePort port;
             port.writesSucceed = writesSucceed;
             port.readSucceeds = writesSucceed;
             c.operation(port);
