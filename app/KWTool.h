@@ -31,11 +31,6 @@ private:
     UnicodeString FPath;
 };
 
-using InitKeyboardHookFn = bool(__stdcall*)();
-using UninstallZamrelFn = void(__stdcall*)();
-using SetHotKeyFn = bool(__stdcall*)(HWND window, UINT message, UINT virtualKey, BYTE value, BYTE modifierBits);
-using ClearHotKeyFn = void(__stdcall*)();
-
 // The keyboard-hook library: one binding a process, made on first use and kept.
 // Without a library, or with one that lacks an entry point, it holds no entry
 // point at all: its calls then do nothing and SetHotKey answers false.
@@ -56,6 +51,10 @@ public:
     void UninstallZamrel();
 
 private:
+    using InitKeyboardHookFn = bool(__stdcall*)();
+    using UninstallZamrelFn = void(__stdcall*)();
+    using SetHotKeyFn = bool(__stdcall*)(HWND window, UINT message, UINT virtualKey, BYTE value, BYTE modifierBits);
+    using ClearHotKeyFn = void(__stdcall*)();
     struct LibraryReleaser {
         void operator()(HMODULE module) const { FreeLibrary(module); }
     };

@@ -9,9 +9,6 @@
 
 #include "Types.h"
 
-using VyTranslateStrFn = std::uint32_t(__stdcall*)(const wchar_t* key, wchar_t* buffer, std::uint32_t capacity);
-using VyGetLangNameFn = bool(__stdcall*)(wchar_t* buffer);
-
 // One binding a process, made and loaded on first use and kept. A missing
 // library or entry point gives empty texts and an empty language name.
 class LingwaDll {
@@ -33,6 +30,8 @@ public:
     UnicodeString GetLangName();
 
 private:
+    using VyTranslateStrFn = std::uint32_t(__stdcall*)(const wchar_t* key, wchar_t* buffer, std::uint32_t capacity);
+    using VyGetLangNameFn = bool(__stdcall*)(wchar_t* buffer);   // a one-byte boolean
     struct LibraryReleaser {
         void operator()(HMODULE module) const { FreeLibrary(module); }
     };

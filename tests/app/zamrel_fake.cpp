@@ -1,4 +1,5 @@
-// A keyboard-hook library for the binding's tests: it installs no hook, logs
+// A keyboard-hook library for the binding's tests (answering BOOL, as a 4-byte
+// boolean library would): it installs no hook, logs
 // every call, refuses the Pause key, and is built in variants (see CMakeLists.txt).
 #include <windows.h>
 
@@ -10,18 +11,18 @@ std::string gCalls;
 
 extern "C" {
 
-__declspec(dllexport) bool __stdcall InitKeyboardHook() {
+__declspec(dllexport) BOOL __stdcall InitKeyboardHook() {
     gCalls += "init;";
-    return FAKE_INIT_RESULT;
+    return FAKE_INIT_RESULT ? TRUE : FALSE;
 }
 
 __declspec(dllexport) void __stdcall UninstallZamrel() { gCalls += "uninstall;"; }
 
-__declspec(dllexport) bool __stdcall SetHotKey(HWND window, UINT message, UINT virtualKey, BYTE value,
+__declspec(dllexport) BOOL __stdcall SetHotKey(HWND window, UINT message, UINT virtualKey, BYTE value,
                                                BYTE modifierBits) {
     gCalls += "set " + std::to_string(reinterpret_cast<UINT_PTR>(window)) + " " + std::to_string(message) + " " +
               std::to_string(virtualKey) + " " + std::to_string(value) + " " + std::to_string(modifierBits) + ";";
-    return virtualKey != VK_PAUSE;
+    return virtualKey != VK_PAUSE ? TRUE : FALSE;
 }
 
 #if FAKE_HAS_CLEAR
