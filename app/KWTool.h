@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "KWTool_logic.h"
 #include "Layout_logic.h"

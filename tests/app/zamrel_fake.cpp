@@ -1,6 +1,6 @@
-// A keyboard-hook library for the binding's tests (answering BOOL, as a 4-byte
-// boolean library would): it installs no hook, logs
-// every call, refuses the Pause key, and is built in variants (see CMakeLists.txt).
+// A keyboard-hook library for the binding's tests, answering 4-byte booleans: it
+// installs no hook, logs every call, refuses the Pause key, and is built in
+// variants (see CMakeLists.txt).
 #include <windows.h>
 
 #include <string>
