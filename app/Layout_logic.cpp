@@ -1,0 +1,63 @@
+#include "Layout_logic.h"
+
+#include <string>
+
+#include "KWTool_logic.h"
+
+namespace {
+
+constexpr std::uint8_t kHotKeyValue = 1;
+
+void RegisterHotKey(HotKeyHook& hook, std::uint32_t message, const HotKeyChoice& hotKey,
+                    devicelink::DevicePort& port, const wchar_t* failureText) {
+    if (hotKey.virtualKey == kNoVirtualKey) return;
+    const std::uint8_t bits = HookModifierBits(hotKey.ctrl, hotKey.alt, hotKey.shift);
+    if (!hook.SetHotKey(message, static_cast<std::uint32_t>(hotKey.virtualKey), kHotKeyValue, bits))
+        port.DebugText(failureText);
+}
+
+}  // namespace
+
+void ApplyHotKeys(const HotKeyChoice& keyboardSwitch, const HotKeyChoice& display, HotKeyHook& hook,
+                  devicelink::DevicePort& port) {
+    hook.ClearHotKey();
+    RegisterHotKey(hook, WM_ZAMREL1, keyboardSwitch, port, L"SetHotKey1 falut\n");
+    RegisterHotKey(hook, WM_ZAMREL2, display, port, L"SetHotKey2 falut\n");
+    devicelink::WriteHotKeyTable(port, PackHotKeyTable(keyboardSwitch, display));
+}
+
+PanelSettings ReadPanelSettings(ProfileStore& store) {
+    const KWTool& tool = KWTool::GetInstance();
+    PanelSettings settings;
+    HotKeySettings& keys = settings.hotKeys;
+    bool* const switches[] = {&keys.kbCtrl, &keys.kbAlt,  &keys.kbShift, &keys.dvCtrl,
+                              &keys.dvAlt,  &keys.dvShift, &settings.show, &settings.startup};
+    std::int32_t* const indexes[] = {&keys.kbKey, &keys.dvKey};
+
+    std::size_t entry = 0;
+    for (bool* value : switches) {
+        const ConfigEntry& e = kConfigEntries[entry++];
+        *value = IsTickedValue(store.ReadValue(e.section, e.key, e.defaultValue));
+    }
+    for (std::int32_t* value : indexes) {
+        const ConfigEntry& e = kConfigEntries[entry++];
+        *value = tool.StrToInt(store.ReadValue(e.section, e.key, e.defaultValue));
+    }
+    return settings;
+}
+
+void WriteHotKeySettings(ProfileStore& store, const HotKeySettings& settings) {
+    const wchar_t* const section = L"HotKey";
+    store.WriteValue(section, L"KB_Ctrl", SwitchValueText(settings.kbCtrl));
+    store.WriteValue(section, L"KB_Alt", SwitchValueText(settings.kbAlt));
+    store.WriteValue(section, L"KB_Shift", SwitchValueText(settings.kbShift));
+    store.WriteValue(section, L"DV_Ctrl", SwitchValueText(settings.dvCtrl));
+    store.WriteValue(section, L"DV_Alt", SwitchValueText(settings.dvAlt));
+    store.WriteValue(section, L"DV_Shift", SwitchValueText(settings.dvShift));
+    store.WriteValue(section, L"KB_Key", std::to_wstring(settings.kbKey));
+    store.WriteValue(section, L"DV_Key", std::to_wstring(settings.dvKey));
+}
+
+void WriteSwitchSetting(ProfileStore& store, const wchar_t* key, bool ticked) {
+    store.WriteValue(L"Setting", key, SwitchValueText(ticked));
+}
