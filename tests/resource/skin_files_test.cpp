@@ -1,5 +1,6 @@
 // The committed skin files: present, decodable, of the sizes the panel's layout needs,
 // and fitting together inside the main window's shape.
+#include "Graphics_pixels.h"
 #include "PngImage_decode.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,21 +157,22 @@ TEST(SkinBitmaps, StripsAre24BitAtTheDropDownWidth) {
     for (const char* path : {"combobox/combo_bg_middle.bmp", "combobox/combo_bg_down.bmp"}) {
         SCOPED_TRACE(path);
         const Bytes bmp = ReadResource(path);
-        ASSERT_GE(bmp.size(), 54u);
-        EXPECT_EQ(bmp[0], 'B');
-        EXPECT_EQ(bmp[1], 'M');
-        EXPECT_EQ(Le32(bmp, 14), 40u);
-        EXPECT_EQ(Le32(bmp, 18), edit.width + drop.width);
-        EXPECT_EQ(Le16(bmp, 28), 24u);
-        EXPECT_EQ(Le32(bmp, 30), 0u) << "compressed";
+        ASSERT_GE(bmp.size(), 30u);
+        EXPECT_EQ(Le16(bmp, 28), 24u) << "bits a pixel";
+        const std::optional<DecodedImage> image = DecodeBmp(bmp.data(), bmp.size());
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(std::uint32_t(image->width), edit.width + drop.width);
+        EXPECT_GT(image->height, 0);
     }
 }
 
 TEST(SkinIcon, HoldsThe16And32And48PixelImages) {
     const Bytes ico = ReadResource("icon.ico");
-    ASSERT_GE(ico.size(), 6u);
-    EXPECT_EQ(Le16(ico, 0), 0u);
-    EXPECT_EQ(Le16(ico, 2), 1u) << "not an icon";
+    const std::optional<IconImageRef> first = FindIconImage(ico.data(), ico.size());
+    ASSERT_TRUE(first.has_value()) << "the icon reader refuses the file";
+    EXPECT_EQ(first->width, 16);
+    EXPECT_EQ(first->height, 16);
+
     const std::uint16_t count = Le16(ico, 4);
     ASSERT_EQ(count, 3u);
     const std::uint32_t sides[] = {16, 32, 48};
@@ -178,7 +181,7 @@ TEST(SkinIcon, HoldsThe16And32And48PixelImages) {
         ASSERT_LE(entry + 16, ico.size());
         EXPECT_EQ(ico[entry], sides[i]);
         EXPECT_EQ(ico[entry + 1], sides[i]);
-        EXPECT_EQ(Le16(ico, entry + 6), 32u);
+        EXPECT_EQ(Le16(ico, entry + 6), 32u) << "bits a pixel";
         const std::uint32_t size = Le32(ico, entry + 8), offset = Le32(ico, entry + 12);
         ASSERT_LE(std::uint64_t(offset) + size, ico.size());
         EXPECT_EQ(Le32(ico, offset + 4), sides[i]) << "image width";
