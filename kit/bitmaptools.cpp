@@ -22,15 +22,6 @@ PixelRows SizeOf(const TBitmap* bitmap) {
     return rows;
 }
 
-// The bitmap's scan lines; an empty bitmap gives rows without pixels.
-PixelRows RowsOf(TBitmap* bitmap) {
-    PixelRows rows = SizeOf(bitmap);
-    if (bitmap->Empty()) return rows;
-    rows.top = static_cast<std::uint8_t*>(bitmap->ScanLine(0));
-    rows.stride = static_cast<std::ptrdiff_t>(DibRowStride(rows.width, rows.bytesPerPixel * 8));
-    return rows;
-}
-
 bool IsEmptyRect(const TRect& rect) { return rect.Width() <= 0 || rect.Height() <= 0; }
 
 // Whether the area of width x height at (left, top) lies in rows.
@@ -133,10 +124,18 @@ RegionHandle ScanBitmapRegion(HBITMAP bitmap, TColor key, TColor tolerance) {
 
 }  // namespace
 
+PixelRows BitmapRows(TBitmap* bitmap) {
+    PixelRows rows = SizeOf(bitmap);
+    if (bitmap->Empty()) return rows;
+    rows.top = static_cast<std::uint8_t*>(bitmap->ScanLine(0));
+    rows.stride = static_cast<std::ptrdiff_t>(DibRowStride(rows.width, rows.bytesPerPixel * 8));
+    return rows;
+}
+
 void MaskToAlpha(TBitmap* bitmap, const TRect& rect, const IntImage& values) {
     if (bitmap->PixelFormat() != pf24bit && bitmap->PixelFormat() != pf32bit) bitmap->SetPixelFormat(pf24bit);
     if (IsEmptyRect(rect)) return;
-    const PixelRows rows = RowsOf(bitmap);
+    const PixelRows rows = BitmapRows(bitmap);
     if (!LiesIn(rows, rect)) return;
     MaskToAlpha(rows, rect, values);
 }
@@ -145,8 +144,8 @@ void AlphaBlendRect(TBitmap* destination, const TRect& rect, TBitmap* source, TP
                     std::uint8_t opacity) {
     destination->SetPixelFormat(pf24bit);
     if (IsEmptyRect(rect)) return;
-    const PixelRows to = RowsOf(destination);
-    const PixelRows from = RowsOf(source);
+    const PixelRows to = BitmapRows(destination);
+    const PixelRows from = BitmapRows(source);
     if (!LiesIn(to, rect) || !LiesIn(from, sourceOrigin.X, sourceOrigin.Y, rect.Width(), rect.Height())) return;
     AlphaBlendRect(to, rect, from, sourceOrigin, opacity);
 }

@@ -11,6 +11,10 @@
 
 namespace lm {
 
+// The bitmap's scan lines as rows for the pixel functions: 3 bytes a pixel for
+// pf24bit, else 4. An empty bitmap gives rows without pixels.
+PixelRows BitmapRows(TBitmap* bitmap);
+
 // Writes min(value, 255) into the alpha bytes of rect and blacks out the colour
 // where a value is 0. values holds rect's height x width. A bitmap that is
 // neither pf24bit nor pf32bit becomes pf24bit first (it then has no alpha byte).
