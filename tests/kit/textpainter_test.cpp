@@ -278,6 +278,22 @@ TEST(TextPainter, TheSharedPlainPainterSurvivesRelease) {
     EXPECT_NE(PixelsOf(*target), PixelsOf(*Target(30, 20)));
 }
 
+TEST(TextPainter, AnEllipsisIsNeverWrittenIntoTheCallersConstantText) {
+    static const char kNarrow[] = "A caption far too long for its place";
+    static const wchar_t kWide[] = L"A caption far too long for its place";
+    const UINT format = kTopLeft | DT_END_ELLIPSIS | DT_MODIFYSTRING;
+    for (const PainterCase& c : kPainters) {
+        std::unique_ptr<TTextPainter> painter = c.make();
+        auto target = Target(40, 20);
+        painter->DrawText(target.get(), kNarrow, TRect{0, 0, 40, 20}, format, false);
+        painter->DrawText(target->Canvas(), kWide, TRect{0, 0, 40, 20}, format, false);
+        TRect measured{0, 0, 40, 20};
+        painter->CalcTextRect(target->Canvas(), kNarrow, measured, format);
+        EXPECT_STREQ(kNarrow, "A caption far too long for its place") << c.what;
+        EXPECT_STREQ(kWide, L"A caption far too long for its place") << c.what;
+    }
+}
+
 TEST(OuterGlowTextPainter, AGlowRectangleInvertedByTheRadiationDrawsNoGlow) {
     auto target = Target(20, 20, Bgra{1, 2, 3, 0});
     OuterGlowTextPainterHandle painter = CreateOuterGlowTextPainter();
