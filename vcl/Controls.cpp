@@ -188,11 +188,21 @@ TRect TControl::ClientRect() { return Rect(0, 0, FWidth, FHeight); }
 void TControl::SetClientSize(int width, int height) { SetBounds(FLeft, FTop, width, height); }
 
 TPoint TControl::ClientToScreen(TPoint point) {
+    if (auto* windowed = dynamic_cast<TWinControl*>(this)) {
+        POINT at{point.X, point.Y};
+        ::ClientToScreen(windowed->Handle(), &at);
+        return Point(at.x, at.y);
+    }
     if (!FParent) return point;
     return FParent->ClientToScreen(Point(point.X + FLeft, point.Y + FTop));
 }
 
 TPoint TControl::ScreenToClient(TPoint point) {
+    if (auto* windowed = dynamic_cast<TWinControl*>(this)) {
+        POINT at{point.X, point.Y};
+        ::ScreenToClient(windowed->Handle(), &at);
+        return Point(at.x, at.y);
+    }
     if (!FParent) return point;
     const TPoint inParent = FParent->ScreenToClient(point);
     return Point(inParent.X - FLeft, inParent.Y - FTop);

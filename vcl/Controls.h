@@ -314,11 +314,11 @@ public:
     ~TGraphicControl() override;
 
     TCanvas* Canvas() const { return FCanvas.get(); }
+    void SetBounds(int left, int top, int width, int height) override;
 
 protected:
     friend class TWinControl;
     virtual void Paint() {}
-    void SetBounds(int left, int top, int width, int height) override;
 
 private:
     void PaintOn(HDC dc);
