@@ -36,7 +36,24 @@ protected:
     void MouseDown(TMouseButton, TShiftState, int x, int y) override { FLog.push_back(Held(At("down", x, y))); }
     void MouseUp(TMouseButton, TShiftState, int x, int y) override { FLog.push_back(Held(At("up", x, y))); }
     void Click() override { FLog.push_back(Held("click")); }
+    void DblClick() override { FLog.push_back("dblclick"); }
+    void KeyDown(WORD& key, TShiftState) override {
+        FLog.push_back("keydown " + std::to_string(key));
+    }
+    void KeyPress(wchar_t& key) override {
+        FLog.push_back("keypress " + std::to_string(static_cast<int>(key)));
+    }
+    void DoEnter() override { FLog.push_back("enter"); }
+    void DoExit() override { FLog.push_back("exit"); }
 
+public:
+    // Paints at once, outside the system's paint cycle.
+    void PaintNow(TColor color) {
+        Canvas()->Brush()->SetColor(color);
+        Canvas()->FillRect(ClientRect());
+    }
+
+protected:
     void Dispatch(TMessage& message) override {
         static const TMessageMapEntry<TWindowedProbe> kMap[] = {
             {WM_MOUSEHOVER, &TWindowedProbe::WMMouseHover},
@@ -71,6 +88,9 @@ protected:
     void MouseDown(TMouseButton, TShiftState, int x, int y) override { FLog.push_back(FName + " " + At("down", x, y)); }
     void MouseUp(TMouseButton, TShiftState, int x, int y) override { FLog.push_back(FName + " " + At("up", x, y)); }
     void Click() override { FLog.push_back(FName + " click"); }
+
+public:
+    void PaintNow() { Paint(); }
 
 private:
     Log& FLog;
@@ -157,6 +177,54 @@ TEST_F(ControlsTest, RealPressDraggedOutsideReleasesToTheCapturerWithoutClick) {
     for (const std::string& entry : log)
         if (entry.rfind("down", 0) == 0 || entry.rfind("up", 0) == 0 || entry == "click free") pressAndRelease.push_back(entry);
     EXPECT_EQ(pressAndRelease, (Log{"down 10,10 held", "up 410,10 free"}));
+}
+
+TEST_F(ControlsTest, ADoubleClickFiresDblClickThenMouseDown) {
+    TWindowedProbe* probe = AddWindowedProbe(Rect(20, 20, 70, 60));
+    PostLeftClick(probe->Handle(), Point(5, 5), Point(5, 5));
+    log.clear();
+    PostMessageW(probe->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, wintest::At(5, 5));
+    PostMessageW(probe->Handle(), WM_LBUTTONUP, 0, wintest::At(5, 5));
+    Pump(30);
+    EXPECT_EQ(log, (Log{"dblclick", "down 5,5 held", "up 5,5 free"}));
+}
+
+// ---- Keys and focus ----------------------------------------------------------------
+
+TEST_F(ControlsTest, KeysAndFocusReachTheInputMethods) {
+    TWindowedProbe* first = AddWindowedProbe(Rect(20, 20, 70, 60));
+    TWindowedProbe* second = AddWindowedProbe(Rect(100, 20, 150, 60));
+    first->SetFocus();
+    EXPECT_TRUE(first->Focused());
+    second->SetFocus();
+    EXPECT_TRUE(second->Focused());
+    EXPECT_EQ(log, (Log{"enter", "exit", "enter"}));
+    log.clear();
+    for (WPARAM key : {WPARAM('A'), WPARAM('Z')}) {
+        MSG msg{second->Handle(), WM_KEYDOWN, key, 1, 0, {}};
+        TranslateMessage(&msg);   // makes the WM_CHAR of an untaken key
+        DispatchMessageW(&msg);
+        Pump(20);
+    }
+    EXPECT_EQ(log, (Log{"keydown 65", "keypress 97", "keydown 90", "keypress 122"}));
+}
+
+// ---- Painting at once --------------------------------------------------------------
+
+TEST_F(ControlsTest, ACanvasDrawsOutsideThePaintCycle) {
+    TWindowedProbe* windowed = AddWindowedProbe(Rect(20, 20, 70, 60));
+    TGraphicProbe* graphic = AddGraphicProbe("graphic", Rect(100, 100, 140, 130), 0x00FF00);
+    form->Repaint();
+    windowed->Repaint();
+    ValidateRect(form->Handle(), nullptr);
+    ValidateRect(windowed->Handle(), nullptr);
+    windowed->PaintNow(0xFF0000);
+    graphic->PaintNow();   // fills far beyond its bounds; the canvas clips it
+    GdiFlush();
+    EXPECT_EQ(ShownPixel(form->Handle(), 30, 30), 0xFF0000u);
+    EXPECT_EQ(ShownPixel(form->Handle(), 110, 110), 0x00FF00u);
+    EXPECT_EQ(ShownPixel(form->Handle(), 150, 110), 0x0000FFu) << "beside the graphic control";
+    EXPECT_EQ(ShownPixel(form->Handle(), 110, 135), 0x0000FFu) << "below the graphic control";
 }
 
 // ---- Hover and leave ---------------------------------------------------------------
