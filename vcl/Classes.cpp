@@ -61,7 +61,13 @@ void TComponent::RemoveComponent(TComponent* component) {
 
 void TComponent::DestroyComponents() {
     // Each destructor takes its component out of the list, so nothing is freed twice.
-    while (!FComponents.empty()) delete FComponents.back();
+    while (!FComponents.empty()) FreeComponent(FComponents.back());
+}
+
+void FreeComponent(TComponent* component) {
+    if (!component) return;
+    component->BeforeDestruction();
+    delete component;
 }
 
 void TComponent::FreeNotification(TComponent* component) {

@@ -46,6 +46,13 @@ public:
     const UnicodeString& Name() const { return FName; }
     void SetName(const UnicodeString& name) { FName = name; }
     const TComponentState& ComponentState() const { return FComponentState; }
+    std::intptr_t Tag() const { return FTag; }
+    void SetTag(std::intptr_t value) { FTag = value; }
+    // Marks the component as being destroyed (csDestroying) ahead of its end.
+    void Destroying() { SetComponentStateFlag(csDestroying, true); }
+    // Runs before the destructor chain when an owner frees the component, while the
+    // object is still whole; a descendant's handlers may run here.
+    virtual void BeforeDestruction() { Destroying(); }
 
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);
@@ -66,7 +73,26 @@ private:
     std::vector<TComponent*> FFreeNotifies;
     UnicodeString FName;
     TComponentState FComponentState;
+    std::intptr_t FTag = 0;
 };
+
+// Frees a component as its owner would: BeforeDestruction, then the destructor.
+void FreeComponent(TComponent* component);
+
+// A window message as the class library passes it around; Result is the answer.
+struct TMessage {
+    std::uint32_t Msg = 0;
+    std::uintptr_t WParam = 0;
+    std::intptr_t LParam = 0;
+    std::intptr_t Result = 0;
+};
+using TWndMethod = TEvent<TMessage&>;
+
+// Windows builds only (Classes_win.cpp). A hidden window whose every message goes
+// to method, which gives the answer; the window takes a copy of the method.
+struct HWND__;
+HWND__* AllocateHWnd(const TWndMethod& method);
+void DeallocateHWnd(HWND__* window);
 
 // File open modes, combined with |.
 constexpr std::uint16_t fmOpenRead = 0x0000;

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <memory>
+
 #include "Classes.h"
 
 namespace {
@@ -65,4 +67,58 @@ void TFileStream::SetPosition(std::int64_t position) {
     LARGE_INTEGER to{};
     to.QuadPart = position;
     SetFilePointerEx(FHandle, to, nullptr, FILE_BEGIN);
+}
+
+// ---- Hidden utility windows --------------------------------------------------------
+
+namespace {
+
+constexpr const wchar_t* kUtilWindowClass = L"TPUtilWindow";
+
+TWndMethod* MethodOf(HWND window) {
+    return reinterpret_cast<TWndMethod*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK UtilWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    TWndMethod* method = MethodOf(window);
+    // Until AllocateHWnd has handed over the method (during CreateWindowEx), the
+    // system's defaults answer; afterwards the method alone does.
+    if (!method) return DefWindowProcW(window, msg, wParam, lParam);
+    TMessage message{msg, wParam, lParam, 0};
+    try {
+        (*method)(message);
+    } catch (...) {
+        // Nothing may unwind into the system; the method's owner handles its own errors.
+    }
+    return message.Result;
+}
+
+void RegisterUtilWindowClass() {
+    WNDCLASSW existing{};
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (GetClassInfoW(instance, kUtilWindowClass, &existing)) return;
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = UtilWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kUtilWindowClass;
+    if (!RegisterClassW(&windowClass)) throw EOutOfResources(L"Cannot register the utility window class");
+}
+
+}  // namespace
+
+HWND AllocateHWnd(const TWndMethod& method) {
+    RegisterUtilWindowClass();
+    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, kUtilWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (!window) throw EOutOfResources(L"Cannot create a utility window");
+    auto held = std::make_unique<TWndMethod>(method);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(held.release()));   // the window holds it now
+    return window;
+}
+
+void DeallocateHWnd(HWND window) {
+    if (!window) return;
+    std::unique_ptr<TWndMethod> held(MethodOf(window));
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
 }
