@@ -36,7 +36,6 @@ public:
 
     // Made visible (OnShow runs with Visible already true) and brought to the front.
     void Show();
-    void Hide() { SetVisible(false); }
     // OnClose decides what happens (caHide by default, caFree for the main form);
     // closing the main form ends the application.
     void Close();

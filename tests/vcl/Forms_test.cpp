@@ -204,7 +204,13 @@ TEST(TApplication, NamesAndHandle) {
 }
 
 TEST(TMouse, CursorPosIsTheSystemsPointer) {
+    TForm form(nullptr);   // Wine moves the pointer for a process with a window in front
+    form.Show();
+    SetForegroundWindow(form.Handle());
+    Pump(20);
     Mouse->SetCursorPos(Point(321, 234));
+    // The display takes the move a moment later.
+    PumpUntil([] { return Mouse->CursorPos() == Point(321, 234); }, 1000);
     EXPECT_EQ(Mouse->CursorPos(), Point(321, 234));
 }
 
