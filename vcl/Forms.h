@@ -93,6 +93,10 @@ public:
     // Shows the main form (unless ShowMainForm is off) and handles messages until Terminate.
     void Run();
     void Terminate();
+    // The window that stands for the application on the task bar (the main form's
+    // with MainFormOnTaskBar, else the application's) minimised or restored.
+    void Minimize();
+    void Restore();
     bool Terminated() const { return FTerminated; }
 
     void ShowException(const Exception& error);
@@ -112,6 +116,7 @@ public:
 private:
     friend class TForm;
     void FormGone(TForm* form);
+    HWND TaskBarWindow();
     void WndProc(TMessage& message);
 
     TForm* FMainForm = nullptr;

@@ -203,6 +203,19 @@ TEST(TApplication, NamesAndHandle) {
     EXPECT_FALSE(IsWindowVisible(Application->Handle()));
 }
 
+TEST(TApplication, MinimizeAndRestoreTheMainFormOnTheTaskBar) {
+    Application->SetMainFormOnTaskBar(true);
+    TCreatedForm::failInCreate = false;
+    TCreatedForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    Application->Minimize();
+    EXPECT_TRUE(IsIconic(form->Handle()));
+    Application->Restore();
+    EXPECT_FALSE(IsIconic(form->Handle()));
+    FreeComponent(form);
+}
+
 TEST(TMouse, CursorPosIsTheSystemsPointer) {
     TForm form(nullptr);   // Wine moves the pointer for a process with a window in front
     form.Show();
