@@ -89,7 +89,8 @@ struct TMessage {
 using TWndMethod = TEvent<TMessage&>;
 
 // Windows builds only (Classes_win.cpp). A hidden window whose every message goes
-// to method, which gives the answer; the window takes a copy of the method.
+// to method, which gives the answer; the window takes a copy of the method. An
+// exception from the method is shown by the application and goes no further.
 struct HWND__;
 HWND__* AllocateHWnd(const TWndMethod& method);
 void DeallocateHWnd(HWND__* window);

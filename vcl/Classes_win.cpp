@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Classes.h"
+#include "Forms.h"
 
 namespace {
 
@@ -88,7 +89,11 @@ LRESULT CALLBACK UtilWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
     try {
         (*method)(message);
     } catch (...) {
-        // Nothing may unwind into the system; the method's owner handles its own errors.
+        try {
+            if (Application) Application->HandleException(nullptr);
+        } catch (...) {
+            // Showing the error failed too; nothing may unwind into the system.
+        }
     }
     return message.Result;
 }

@@ -636,8 +636,11 @@ void TWinControl::Dispatch(TMessage& message) {
         return DefaultHandler(message);
     case WM_CAPTURECHANGED:
         if (gCaptureControl && reinterpret_cast<HWND>(message.LParam) != FHandle &&
-            (gCaptureControl == this || gCaptureControl->Parent() == this))
+            (gCaptureControl == this || gCaptureControl->Parent() == this)) {
+            // The press is over for the control: a later release elsewhere is no click.
+            gCaptureControl->FClicked = false;
             gCaptureControl = nullptr;
+        }
         return DefaultHandler(message);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

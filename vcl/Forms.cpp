@@ -212,6 +212,18 @@ void TApplication::Terminate() {
     PostQuitMessage(0);
 }
 
+HWND TApplication::TaskBarWindow() {
+    if (FMainFormOnTaskBar && FMainForm) return FMainForm->Handle();
+    return Handle();
+}
+
+void TApplication::Minimize() { ShowWindow(TaskBarWindow(), SW_MINIMIZE); }
+
+void TApplication::Restore() {
+    HWND window = TaskBarWindow();
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+}
+
 void TApplication::ShowException(const Exception& error) {
     if (FExceptionDisplay)
         FExceptionDisplay(error.Message(), Title());

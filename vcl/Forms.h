@@ -36,7 +36,6 @@ public:
 
     // Made visible (OnShow runs with Visible already true) and brought to the front.
     void Show();
-    void Hide() { SetVisible(false); }
     // OnClose decides what happens (caHide by default, caFree for the main form);
     // closing the main form ends the application.
     void Close();
@@ -94,6 +93,10 @@ public:
     // Shows the main form (unless ShowMainForm is off) and handles messages until Terminate.
     void Run();
     void Terminate();
+    // The window that stands for the application on the task bar (the main form's
+    // with MainFormOnTaskBar, else the application's) minimised or restored.
+    void Minimize();
+    void Restore();
     bool Terminated() const { return FTerminated; }
 
     void ShowException(const Exception& error);
@@ -113,6 +116,7 @@ public:
 private:
     friend class TForm;
     void FormGone(TForm* form);
+    HWND TaskBarWindow();
     void WndProc(TMessage& message);
 
     TForm* FMainForm = nullptr;

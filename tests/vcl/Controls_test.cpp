@@ -288,6 +288,18 @@ TEST_F(ControlsTest, AGraphicControlKeepsTheMouseFromPressToRelease) {
     EXPECT_FALSE(probe->MouseCapture());
 }
 
+TEST_F(ControlsTest, APressThatLosesTheMouseToAnotherWindowDoesNotClickLater) {
+    AddGraphicProbe("probe", Rect(50, 50, 100, 100), 0xFF0000);
+    TForm other(nullptr);
+    PostMessageW(form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, wintest::At(60, 60));
+    Pump(20);
+    SetCapture(other.Handle());
+    ReleaseCapture();
+    PostMessageW(form->Handle(), WM_LBUTTONUP, 0, wintest::At(60, 60));
+    Pump(20);
+    EXPECT_EQ(log, (Log{"probe down 10,10", "probe up 10,10"}));
+}
+
 // ---- Graphic controls: paint -------------------------------------------------------
 
 TEST_F(ControlsTest, GraphicControlsPaintInCreationOrderClippedToTheirBounds) {

@@ -94,6 +94,23 @@ TEST_F(ImageTest, APngWithAlphaBlendsOverTheParent) {
     }
 }
 
+TEST_F(ImageTest, APngBlendsOverAGraphicControlMadeBeforeIt) {
+    auto* beneath = new TImage(form.get());
+    beneath->Picture()->Bitmap()->SetPixelFormat(pf24bit);
+    beneath->Picture()->Bitmap()->SetSize(1, 1);
+    beneath->Picture()->Bitmap()->Canvas()->Brush()->SetColor(0x00FF00);
+    beneath->Picture()->Bitmap()->Canvas()->FillRect(Rect(0, 0, 1, 1));
+    beneath->SetStretch(true);
+    beneath->SetBounds(0, 0, 40, 40);
+    beneath->SetParent(form.get());
+    image->BringToFront();   // painted after the green picture, over it
+    form->Repaint();
+    const COLORREF shown = ShownPixel(form->Handle(), 10, 10);
+    EXPECT_NEAR(Red(shown), 0, 2);
+    EXPECT_NEAR(Green(shown), 127, 2);
+    EXPECT_NEAR(Blue(shown), 128, 2);
+}
+
 TEST_F(ImageTest, StretchFillsTheControl) {
     image->SetStretch(true);
     form->Repaint();

@@ -203,8 +203,27 @@ TEST(TApplication, NamesAndHandle) {
     EXPECT_FALSE(IsWindowVisible(Application->Handle()));
 }
 
+TEST(TApplication, MinimizeAndRestoreTheMainFormOnTheTaskBar) {
+    Application->SetMainFormOnTaskBar(true);
+    TCreatedForm::failInCreate = false;
+    TCreatedForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    Application->Minimize();
+    EXPECT_TRUE(IsIconic(form->Handle()));
+    Application->Restore();
+    EXPECT_FALSE(IsIconic(form->Handle()));
+    FreeComponent(form);
+}
+
 TEST(TMouse, CursorPosIsTheSystemsPointer) {
+    TForm form(nullptr);   // Wine moves the pointer for a process with a window in front
+    form.Show();
+    SetForegroundWindow(form.Handle());
+    Pump(20);
     Mouse->SetCursorPos(Point(321, 234));
+    // The display takes the move a moment later.
+    PumpUntil([] { return Mouse->CursorPos() == Point(321, 234); }, 1000);
     EXPECT_EQ(Mouse->CursorPos(), Point(321, 234));
 }
 

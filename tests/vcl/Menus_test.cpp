@@ -85,6 +85,21 @@ struct Answerer {
     }
 };
 
+struct FailingMethod {
+    void WndProc(TMessage&) { throw Exception(L"method failed"); }
+};
+
+TEST(AllocateHWnd, AnExceptionFromTheMethodIsShown) {
+    std::vector<UnicodeString> shown;
+    Application->SetExceptionDisplay([&](const UnicodeString& text, const UnicodeString&) { shown.push_back(text); });
+    FailingMethod failing;
+    HWND window = AllocateHWnd(TWndMethod(&failing, &FailingMethod::WndProc));
+    EXPECT_EQ(SendMessageW(window, WM_APP, 0, 0), 0);
+    Application->SetExceptionDisplay(nullptr);
+    DeallocateHWnd(window);
+    EXPECT_EQ(shown, (std::vector<UnicodeString>{L"method failed"}));
+}
+
 TEST(AllocateHWnd, EveryMessageGoesToTheMethodWhichGivesTheAnswer) {
     Answerer answerer;
     HWND window = AllocateHWnd(TWndMethod(&answerer, &Answerer::WndProc));
