@@ -42,6 +42,47 @@ bool IsInDropDown(TPoint point, TPoint listPos, TSize panel) {
     return -listPos.X <= point.X && point.X < panel.cx && -listPos.Y <= point.Y && point.Y < panel.cy;
 }
 
+int TopIndexAfterHover(int hoveredItem, int topIndex) {
+    return hoveredItem == topIndex && topIndex > 0 ? topIndex - 1 : topIndex;
+}
+
+PointerActions ListPointerTracker::DropDown() {
+    FCaptured = true;
+    FLeavePending = false;
+    return PointerActions{false, true, LeaveWatch::None};
+}
+
+PointerActions ListPointerTracker::CloseUp() {
+    FCaptured = false;
+    return PointerActions{true, false, LeaveWatch::None};
+}
+
+PointerActions ListPointerTracker::MoveInside() {
+    PointerActions actions{FCaptured, false, LeaveWatch::ClientArea};
+    FCaptured = false;
+    FLeavePending = false;
+    return actions;
+}
+
+PointerActions ListPointerTracker::Leave(bool listVisible, LeaveWatch other) {
+    if (!listVisible) return PointerActions{};
+    if (FLeavePending) {
+        FCaptured = true;
+        return PointerActions{false, true, LeaveWatch::None};
+    }
+    FLeavePending = true;
+    return PointerActions{false, false, other};
+}
+
+PointerActions ListPointerTracker::ClientLeave(bool listVisible) { return Leave(listVisible, LeaveWatch::NonClientArea); }
+
+PointerActions ListPointerTracker::NonClientLeave(bool listVisible) { return Leave(listVisible, LeaveWatch::ClientArea); }
+
+PointerActions ListPointerTracker::NonClientMove() {
+    FLeavePending = false;
+    return PointerActions{false, false, LeaveWatch::NonClientArea};
+}
+
 int NormalizedItemIndex(int index, int count) { return index < -1 || index >= count ? -1 : index; }
 
 bool ComboChoice::CommitFromList(int listCurrent, int count) {

@@ -63,6 +63,44 @@ bool IsDroppedDuringOpening(std::uint32_t message);
 // panel's width and height measured from the list's origin.
 bool IsInDropDown(TPoint point, TPoint listPos, TSize panel);
 
+// Hovering the list's top visible row scrolls the list up by one row a move.
+int TopIndexAfterHover(int hoveredItem, int topIndex);
+
+// What the open list does with the mouse capture and the leave notifications. The
+// list holds the capture while the pointer is away from it, so that a press
+// anywhere outside reaches it; over the list (client area or frame and scroll bar)
+// it lets go and works as a plain list.
+enum class LeaveWatch { None, ClientArea, NonClientArea };
+
+struct PointerActions {
+    bool releaseCapture = false;
+    bool takeCapture = false;
+    LeaveWatch watch = LeaveWatch::None;
+};
+
+class ListPointerTracker {
+public:
+    bool Captured() const { return FCaptured; }
+    bool LeavePending() const { return FLeavePending; }
+
+    PointerActions DropDown();
+    // Releases the capture whether or not it is held.
+    PointerActions CloseUp();
+    // A move over the drop-down.
+    PointerActions MoveInside();
+    // The pointer left the client area, or the frame and scroll bar; only while the
+    // list is visible. The second leave takes the capture back.
+    PointerActions ClientLeave(bool listVisible);
+    PointerActions NonClientLeave(bool listVisible);
+    PointerActions NonClientMove();
+
+private:
+    PointerActions Leave(bool listVisible, LeaveWatch other);
+
+    bool FCaptured = false;
+    bool FLeavePending = false;
+};
+
 // ---- Chosen item -----------------------------------------------------------------
 
 // An index below -1 or at or above count means no item.

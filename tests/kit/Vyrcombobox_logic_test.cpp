@@ -108,6 +108,78 @@ TEST(IsInDropDown, ReachesFromThePanelsEdgesToItsSizeInListCoordinates) {
         EXPECT_EQ(IsInDropDown(Point(c.x, c.y), listPos, panel), c.want) << "at " << c.x << "," << c.y;
 }
 
+TEST(TopIndexAfterHover, OnlyTheTopRowOfAScrolledListScrollsUp) {
+    struct Case { int hovered; int top; int want; };
+    const Case cases[] = {{5, 5, 4}, {1, 1, 0}, {0, 0, 0}, {6, 5, 5}, {12, 5, 5}, {-1, 0, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TopIndexAfterHover(c.hovered, c.top), c.want) << "hovered " << c.hovered << " top " << c.top;
+}
+
+enum Event { Open, Close, Inside, ClientLeft, FrameLeft, FrameMove };
+struct PointerStep {
+    Event event;
+    bool visible;
+    bool release, take;
+    LeaveWatch watch;
+    bool captured, pending;   // afterwards
+};
+
+void RunPointer(const char* name, const std::vector<PointerStep>& steps) {
+    ListPointerTracker tracker;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const PointerStep& s = steps[i];
+        PointerActions a;
+        switch (s.event) {
+        case Open: a = tracker.DropDown(); break;
+        case Close: a = tracker.CloseUp(); break;
+        case Inside: a = tracker.MoveInside(); break;
+        case ClientLeft: a = tracker.ClientLeave(s.visible); break;
+        case FrameLeft: a = tracker.NonClientLeave(s.visible); break;
+        case FrameMove: a = tracker.NonClientMove(); break;
+        }
+        EXPECT_EQ(a.releaseCapture, s.release) << name << ", step " << i;
+        EXPECT_EQ(a.takeCapture, s.take) << name << ", step " << i;
+        EXPECT_EQ(a.watch, s.watch) << name << ", step " << i;
+        EXPECT_EQ(tracker.Captured(), s.captured) << name << ", step " << i;
+        EXPECT_EQ(tracker.LeavePending(), s.pending) << name << ", step " << i;
+    }
+}
+
+constexpr LeaveWatch kNone = LeaveWatch::None, kClient = LeaveWatch::ClientArea, kFrame = LeaveWatch::NonClientArea;
+
+TEST(ListPointerTracker, LeavingTheListTakesTheCaptureBackAtTheSecondLeave) {
+    RunPointer("out and back", {
+        {Open, true, false, true, kNone, true, false},
+        {Inside, true, true, false, kClient, false, false},    // over the list: no capture
+        {Inside, true, false, false, kClient, false, false},   // nothing more to release
+        {ClientLeft, true, false, false, kFrame, false, true},
+        {FrameLeft, true, false, true, kNone, true, true},     // away from both: captured
+        {Inside, true, true, false, kClient, false, false},
+        {Close, true, true, false, kNone, false, false},
+    });
+}
+
+TEST(ListPointerTracker, MovingOntoTheScrollBarKeepsTheListUncaptured) {
+    RunPointer("scroll bar", {
+        {Open, true, false, true, kNone, true, false},
+        {Inside, true, true, false, kClient, false, false},
+        {ClientLeft, true, false, false, kFrame, false, true},
+        {FrameMove, true, false, false, kFrame, false, false},
+        {FrameLeft, true, false, false, kClient, false, true},   // back to the client area
+        {Inside, true, false, false, kClient, false, false},
+    });
+}
+
+TEST(ListPointerTracker, LeavesOfAHiddenListChangeNothing) {
+    RunPointer("hidden", {
+        {Open, true, false, true, kNone, true, false},
+        {Close, true, true, false, kNone, false, false},
+        {ClientLeft, false, false, false, kNone, false, false},
+        {FrameLeft, false, false, false, kNone, false, false},
+        {Close, true, true, false, kNone, false, false},        // releasing again is harmless
+    });
+}
+
 // ---- Chosen item -----------------------------------------------------------------
 
 TEST(NormalizedItemIndex, OutsideTheListIsNoItem) {
