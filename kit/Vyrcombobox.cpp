@@ -15,6 +15,43 @@ UnicodeString ItemText(TListBox* list, int index) {
 
 }  // namespace
 
+// ---- Drop-down opening ---------------------------------------------------------------
+
+namespace {
+
+std::uint32_t SystemTickCount() { return GetTickCount(); }
+
+// Handles one waiting message, if any; false when it was WM_QUIT, which goes back
+// into the queue for the thread's own loop.
+bool HandleOneMessageWhileOpening() {
+    MSG msg{};
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return true;
+    if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return false;
+    }
+    if (IsDroppedDuringOpening(msg.message)) return true;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+}
+
+}  // namespace
+
+void AnimateDropDownPanel(TControl* panel, TickSource tickCount) {
+    if (!tickCount) tickCount = &SystemTickCount;
+    const int fullHeight = panel->Height();
+    const std::uint32_t start = tickCount();
+    panel->SetHeight(0);
+    panel->Show();
+    // Unsigned subtraction: the tick count's wrap after 49.7 days is harmless.
+    for (std::uint32_t elapsed = 0; elapsed < kDropDownMilliseconds; elapsed = tickCount() - start) {
+        panel->SetHeight(DropDownHeight(fullHeight, elapsed));
+        if (!HandleOneMessageWhileOpening()) break;
+    }
+    panel->SetHeight(fullHeight);
+}
+
 // ---- TListBoxOwnerDraw ---------------------------------------------------------------
 
 void TListBoxOwnerDraw::EraseBackground(TMessage& message) { CallSavedWindowProc(message); }

@@ -66,4 +66,11 @@ private:
     ItemMargins FMargins;
 };
 
+// The key box's opening: the drop-down panel grows from 0 to its height over
+// 125 ms while this thread's messages are handled here, all but the mouse
+// messages, which are dropped. A WM_QUIT taken here is posted again and ends the
+// opening at once. tickCount is GetTickCount unless a test gives its own clock.
+using TickSource = std::uint32_t (*)();
+void AnimateDropDownPanel(TControl* panel, TickSource tickCount = nullptr);
+
 }  // namespace lm

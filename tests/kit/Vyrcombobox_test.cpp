@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "ExtCtrls.h"
 #include "Forms.h"
 #include "WindowTesting.h"
 
@@ -170,6 +171,102 @@ TEST_F(OwnerDrawnListTest, TheListsEarlierDrawAndMeasureHandlersAreNoLongerCalle
     EXPECT_EQ(earlier.draws, 0);
     EXPECT_EQ(earlier.measures, 0);
     EXPECT_GE(list->ItemRect(0).Height(), 16);
+}
+
+// ---- Drop-down opening ---------------------------------------------------------------
+
+// A clock that moves on by a fixed step at every reading.
+struct FakeClock {
+    static inline std::uint32_t now = 0;
+    static inline std::uint32_t step = 1;
+    static inline int readings = 0;
+    static std::uint32_t Read() {
+        ++readings;
+        const std::uint32_t value = now;
+        now += step;
+        return value;
+    }
+    static void Reset(std::uint32_t start, std::uint32_t stepMs) {
+        now = start;
+        step = stepMs;
+        readings = 0;
+    }
+};
+
+// A hidden window that logs the messages it gets with the panel's height at the time.
+class OpeningWitness {
+public:
+    explicit OpeningWitness(TControl* panel) : FPanel(panel) { FWindow = AllocateHWnd(TWndMethod(this, &OpeningWitness::Handle)); }
+    ~OpeningWitness() { DeallocateHWnd(FWindow); }
+    void Post(UINT msg) { PostMessageW(FWindow, msg, 0, 0); }
+
+    std::vector<UINT> messages;
+    std::vector<int> heights;
+
+private:
+    void Handle(TMessage& message) {
+        if (message.Msg >= WM_APP || (message.Msg >= WM_MOUSEFIRST && message.Msg <= 0x20E)) {
+            messages.push_back(message.Msg);
+            heights.push_back(FPanel->Height());
+            return;
+        }
+        message.Result = DefWindowProcW(FWindow, message.Msg, message.WParam, message.LParam);
+    }
+    TControl* FPanel;
+    HWND FWindow = nullptr;
+};
+
+class DropDownOpeningTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBorderStyle(bsNone);
+        form->SetBounds(100, 100, 200, 200);
+        form->Show();
+        panel = new TPanel(form.get());
+        panel->SetParent(form.get());
+        panel->SetVisible(false);
+        panel->SetBounds(10, 30, 140, 92);
+        Pump(20);
+    }
+    void TearDown() override { form.reset(); }
+
+    std::unique_ptr<TForm> form;
+    TPanel* panel = nullptr;
+};
+
+TEST_F(DropDownOpeningTest, ThePanelGrowsWithTheCurveWhileOtherMessagesAreHandled) {
+    OpeningWitness witness(panel);
+    for (int i = 0; i < 5; ++i) witness.Post(WM_APP + i);
+    FakeClock::Reset(0xFFFFFFF0u, 31);   // the tick count wraps during the opening
+    AnimateDropDownPanel(panel, &FakeClock::Read);
+    EXPECT_EQ(witness.heights, (std::vector<int>{0, 5, 22, 50, 90}));   // at 0, 31, 62, 93 and 124 ms
+    EXPECT_EQ(panel->Height(), 92);
+    EXPECT_TRUE(panel->Visible());
+}
+
+TEST_F(DropDownOpeningTest, MouseMessagesThatArriveWhileOpeningAreLost) {
+    OpeningWitness witness(panel);
+    for (UINT msg : {UINT(WM_LBUTTONDOWN), UINT(WM_APP), UINT(WM_RBUTTONUP), UINT(WM_MOUSEWHEEL), UINT(0x20E), UINT(WM_APP + 1)})
+        witness.Post(msg);
+    FakeClock::Reset(0, 10);
+    AnimateDropDownPanel(panel, &FakeClock::Read);
+    Pump(30);
+    EXPECT_EQ(witness.messages, (std::vector<UINT>{WM_APP, WM_APP + 1}));
+}
+
+TEST_F(DropDownOpeningTest, AQuitTakenWhileOpeningIsPostedAgainAndEndsTheOpening) {
+    OpeningWitness witness(panel);
+    witness.Post(WM_APP);
+    PostQuitMessage(7);
+    FakeClock::Reset(0, 1);   // 125 readings would pass before the opening ended by itself
+    AnimateDropDownPanel(panel, &FakeClock::Read);
+    EXPECT_LT(FakeClock::readings, 10);
+    EXPECT_EQ(panel->Height(), 92);
+    EXPECT_EQ(witness.messages, (std::vector<UINT>{WM_APP}));
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
 }
 
 }  // namespace
