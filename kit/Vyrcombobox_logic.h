@@ -107,8 +107,8 @@ private:
 int NormalizedItemIndex(int index, int count);
 
 // The item the box shows, the one that counts as chosen. The list's own current
-// item follows the pointer while the list is open and is put back on a close
-// without a choice.
+// item follows the pointer while the list is open, so it is not the chosen one
+// until a release commits it; a close without a choice puts it back to this one.
 class ComboChoice {
 public:
     int Index(int count) const { return NormalizedItemIndex(FIndex, count); }
