@@ -118,7 +118,8 @@ void CsTrayIconW::SetInfoTitle(const UnicodeString& text) { CopyCutText(FData->s
 
 TsTrayIconW::TsTrayIconW(TComponent* owner, UINT id, UINT callbackMessage)
     : TComponent(owner),
-      FData(AllocateHWnd(TWndMethod(this, &TsTrayIconW::WndProc)), id, callbackMessage),
+      FWindow(AllocateHWnd(TWndMethod(this, &TsTrayIconW::WndProc))),
+      FData(FWindow.get(), id, callbackMessage),
       FIcon(std::make_unique<TIcon>()) {
     FIcon->OnChange = TNotifyEvent(this, &TsTrayIconW::IconChanged);
     FIcon->Assign(Application->Icon());
@@ -128,7 +129,6 @@ TsTrayIconW::TsTrayIconW(TComponent* owner, UINT id, UINT callbackMessage)
 TsTrayIconW::~TsTrayIconW() {
     // The shell lets go of the icon while its window and icon handle still exist.
     FData.SetVisible(false);
-    DeallocateHWnd(FData.GetWindow());
 }
 
 void TsTrayIconW::SetTip(const UnicodeString& text) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WindowTesting.h"
@@ -197,6 +199,31 @@ TEST_F(LayeredFormTest, TheDelegateKeepsTheImagesHandlerAndGivesItBack) {
     EXPECT_EQ(image->OnMouseDown, own);
     maker.SetDraggable(true);
     EXPECT_NE(image->OnMouseDown, own);
+}
+
+std::atomic<bool> gReleased{false};
+
+struct ReleaseWatch {
+    std::vector<bool> releasedAtCall;
+    void Down(TObject*, TMouseButton, TShiftState, int, int) { releasedAtCall.push_back(gReleased.load()); }
+};
+
+TEST_F(LayeredFormTest, ALeftPressRunsTheKeptHandlerAfterTheDrag) {
+    ReleaseWatch watch;
+    image->OnMouseDown = TMouseEvent(&watch, &ReleaseWatch::Down);
+    CountingMaker maker;
+    ASSERT_TRUE(maker.Attach(image));
+    form->Show();
+    gReleased = false;
+    // The system's move loop runs until the button goes up; a real release ends it.
+    std::thread release([] {
+        Sleep(300);
+        gReleased = true;
+        wintest::SendMouse(MOUSEEVENTF_LEFTUP);
+    });
+    image->OnMouseDown(image, mbLeft, TShiftState{ssLeft}, 1, 2);
+    release.join();
+    EXPECT_EQ(watch.releasedAtCall, std::vector<bool>{true});
 }
 
 TEST_F(LayeredFormTest, AFreedImageDetachesTheDelegateWithoutBeingTouched) {
