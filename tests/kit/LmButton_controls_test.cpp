@@ -165,6 +165,175 @@ TEST_F(LmButtonWindowTest, HoverAndLeaveOfTheRealPointerChangeTheLook) {
     EXPECT_EQ(events.log, (Log{"enter", "leave"}));
 }
 
+// ---- Composition, repeat, keys and capture -----------------------------------------
+
+TEST_F(LmButtonWindowTest, Composes32BitStateBitmapsOverTheBackgroundAtItsPlace) {
+    // The background is grey, cyan only under the button at (10, 10).
+    auto background = MakeBitmap(200, 120, pf24bit, Bgra{120, 120, 120, 0});
+    for (int y = 10; y < 10 + kSide; ++y)
+        for (int x = 10; x < 10 + kSide; ++x) kittest::SetPixel(*background, x, y, Bgra{255, 255, 0, 0});
+    struct Case {
+        TPixelFormat format;
+        Bgra wantTransparentCorner;
+    };
+    const Case cases[] = {{pf32bit, Bgra{255, 255, 0, 255}}, {pf24bit, Bgra{0, 0, 0, 255}}};
+    for (const Case& c : cases) {
+        auto* button = new LmButton(form.get());
+        auto raised = MakeBitmap(kSide, kSide, c.format, kRaisedColor);
+        kittest::SetPixel(*raised, 0, 0, Bgra{0, 0, 0, 0});
+        button->Appearance()->SetRaised(raised.get());
+        button->SetLeft(10);
+        button->SetTop(10);
+        button->SetParent(form.get());
+        button->SetInputBkgnd(background.get());
+        Pump(20);
+        EXPECT_EQ(ShownBgra(button->Handle(), 0, 0), c.wantTransparentCorner) << "format " << c.format;
+        EXPECT_EQ(ShownBgra(button->Handle(), 20, 20), kRaisedColor) << "format " << c.format;
+        delete button;
+    }
+}
+
+struct DownLog {
+    Log log;
+    void Down(TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+        log.push_back("down " + std::to_string(button) + (shift.count(ssShift) ? " shift" : "") + " " +
+                      std::to_string(x) + "," + std::to_string(y));
+    }
+};
+
+TEST_F(LmButtonWindowTest, HoverNotificationRepeatsTheHeldButton) {
+    struct Case {
+        WPARAM keys;
+        Log want;
+    };
+    const Case cases[] = {
+        {MK_LBUTTON | MK_RBUTTON, {"down 0 7,9"}},
+        {MK_RBUTTON | MK_MBUTTON | MK_SHIFT, {"down 1 shift 7,9"}},
+        {MK_MBUTTON, {"down 2 7,9"}},
+        {MK_SHIFT, {}},
+    };
+    LmButton* button = AddButton(10, 10);
+    button->SetRepeated(true);
+    DownLog downs;
+    button->OnMouseDown = TMouseEvent(&downs, &DownLog::Down);
+    for (const Case& c : cases) {
+        downs.log.clear();
+        SendMessageW(button->Handle(), WM_MOUSEHOVER, c.keys, At(7, 9));
+        EXPECT_EQ(downs.log, c.want) << "keys " << c.keys;
+    }
+}
+
+TEST_F(LmButtonWindowTest, EitherPressKeyReleasedEndsTheKeyPress) {
+    LmButton* button = AddButton(10, 10);
+    HWND window = button->Handle();
+    SendMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_TRUE(button->KeyPressed());
+    EXPECT_EQ(ShownBgra(window, 20, 20), kSunkenColor);
+    SendMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+    SendMessageW(window, WM_KEYUP, VK_RETURN, 0);
+    EXPECT_FALSE(button->KeyPressed());
+    SendMessageW(window, WM_KEYDOWN, 'A', 0);
+    EXPECT_FALSE(button->KeyPressed());
+}
+
+TEST_F(LmButtonWindowTest, LosingTheCaptureEndsThePress) {
+    LmButton* button = AddButton(10, 10);
+    SendMessageW(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+    ASSERT_TRUE(button->MousePressed());
+    ReleaseCapture();
+    EXPECT_FALSE(button->MousePressed());
+}
+
+// ---- Caption -----------------------------------------------------------------------
+
+// Measures every text as textHeight tall and records what it is asked to draw.
+class RecordingPainter : public TTextPainter {
+public:
+    void Reset(int height) {
+        textHeight = height;
+        measures = 0;
+        drawnRect = TRect{};
+        drawnFormat = 0;
+        drawnColor = 0;
+    }
+    int textHeight = 10;
+    int measures = 0;
+    TRect drawnRect;
+    UINT drawnFormat = 0;
+    TColor drawnColor = 0;
+    void CalcTextRect(TCanvas*, const wchar_t*, TRect& rect, UINT) override {
+        ++measures;
+        rect.Bottom = rect.Top + textHeight;
+    }
+    void DrawText(TBitmap* bitmap, const wchar_t*, const TRect& rect, UINT format, bool) override {
+        drawnRect = rect;
+        drawnFormat = format;
+        drawnColor = bitmap->Canvas()->Font()->Color();
+    }
+};
+
+class CaptionProbe : public LmButton {
+public:
+    explicit CaptionProbe(TComponent* owner) : LmButton(owner) {}
+    TTextPainter* GetTextEffectPainter(std::int32_t) override { return &painter; }
+    RecordingPainter painter;
+};
+
+TEST_F(LmButtonWindowTest, PlacesAWrappedCaptionByHandInItsMargins) {
+    struct Case {
+        bool wordWrap;
+        TTextLayout layout;
+        int textHeight;
+        int wantTop, wantMeasures;
+    };
+    // A 40 x 40 button with margins top 4, bottom 6: a box of 30 from y 4.
+    const Case cases[] = {
+        {true, tlCenter, 10, 14, 1}, {true, tlBottom, 10, 24, 1}, {true, tlTop, 10, 4, 0},
+        {true, tlCenter, 45, 4, 1},  {false, tlBottom, 10, 4, 0},
+    };
+    auto* probe = new CaptionProbe(form.get());
+    LoadState(probe->Appearance(), kRaised, kRaisedColor);
+    probe->SetParent(form.get());
+    probe->SetCaption(L"Caption");
+    probe->TextMargins()->SetTop(4);
+    probe->TextMargins()->SetBottom(6);
+    probe->TextMargins()->SetLeft(3);
+    for (const Case& c : cases) {
+        probe->SetWordWrap(c.wordWrap);
+        probe->SetLayout(c.layout);
+        probe->painter.Reset(c.textHeight);
+        TBitmap bitmap;
+        bitmap.SetSize(kSide, kSide);
+        probe->DrawCaption(&bitmap, 0);
+        const std::string what = "wrap " + std::to_string(c.wordWrap) + " layout " + std::to_string(c.layout) +
+                                 " text " + std::to_string(c.textHeight);
+        EXPECT_EQ(probe->painter.drawnRect.Top, c.wantTop) << what;
+        EXPECT_EQ(probe->painter.drawnRect.Left, 3) << what;
+        EXPECT_EQ(probe->painter.drawnRect.Bottom, kSide - 6) << what;
+        EXPECT_EQ(probe->painter.measures, c.wantMeasures) << what;
+        EXPECT_EQ(probe->painter.drawnFormat, probe->GetTextFormat()) << what;
+    }
+}
+
+TEST_F(LmButtonWindowTest, DisabledCaptionIsGrayTextAndAnEmptyOneIsNotDrawn) {
+    auto* probe = new CaptionProbe(form.get());
+    LoadState(probe->Appearance(), kRaised, kRaisedColor);
+    probe->SetParent(form.get());
+    probe->Font()->SetColor(0x123456);
+    probe->SetCaption(L"Caption");
+    TBitmap bitmap;
+    bitmap.SetSize(kSide, kSide);
+    probe->PaintStateBitmap(&bitmap, 0);
+    EXPECT_EQ(probe->painter.drawnColor, TColor(0x123456));
+    probe->SetEnabled(false);
+    probe->PaintStateBitmap(&bitmap, 0);
+    EXPECT_EQ(probe->painter.drawnColor, clGrayText);
+    probe->painter.Reset(10);
+    probe->SetCaption(L"");
+    probe->PaintStateBitmap(&bitmap, 0);
+    EXPECT_EQ(probe->painter.drawnFormat, 0u);
+}
+
 // ---- Radio tabs --------------------------------------------------------------------
 
 const TColor kUncheckedText = 0x000000;
