@@ -393,23 +393,38 @@ TEST_F(LmButtonWindowTest, SwitchingRadioTabsDrawsTheCheckedCaptionEachTime) {
     }
 }
 
-// A new bitmap for the checked set on show repaints a checked radio button.
-TEST_F(LmButtonWindowTest, CheckedRadioRepaintsWhenItsShownBitmapChanges) {
-    auto* radio = new LmRadioButton(form.get());
+// A new bitmap for the checked set on show repaints a checked radio button or check box.
+template <typename Control>
+void ExpectRepaintOnCheckedSetChange(TForm* form, Control* control, int left) {
     auto unchecked = MakeBitmap(kSide, kSide, pf24bit, kRaisedColor);
-    radio->Appearance()->GetUnchecked()->SetRaised(unchecked.get());
-    radio->Appearance()->GetChecked()->SetRaised(unchecked.get());
-    radio->SetLeft(10);
-    radio->SetTop(10);
-    radio->SetParent(form.get());
-    radio->SetChecked(true);
+    control->Appearance()->GetUnchecked()->SetRaised(unchecked.get());
+    control->Appearance()->GetChecked()->SetRaised(unchecked.get());
+    control->SetLeft(left);
+    control->SetTop(10);
+    control->SetParent(form);
+    control->SetChecked(true);
     Pump(20);
-    EXPECT_EQ(ShownBgra(radio->Handle(), 20, 20), kRaisedColor);
-    EXPECT_EQ(radio->LastImageIndex(), 6);
+    EXPECT_EQ(ShownBgra(control->Handle(), 20, 20), kRaisedColor) << control->ClassName();
+    EXPECT_EQ(control->LastImageIndex(), 6) << control->ClassName();
     auto checked = MakeBitmap(kSide, kSide, pf24bit, kHoveredColor);
-    radio->Appearance()->GetChecked()->SetRaised(checked.get());
+    control->Appearance()->GetChecked()->SetRaised(checked.get());
     Pump(20);
-    EXPECT_EQ(ShownBgra(radio->Handle(), 20, 20), kHoveredColor);
+    EXPECT_EQ(ShownBgra(control->Handle(), 20, 20), kHoveredColor) << control->ClassName();
+}
+
+TEST_F(LmButtonWindowTest, CheckedControlsRepaintWhenTheirShownBitmapChanges) {
+    ExpectRepaintOnCheckedSetChange(form.get(), new LmRadioButton(form.get()), 10);
+    ExpectRepaintOnCheckedSetChange(form.get(), new LmCheckBox(form.get()), 20 + kSide);
+}
+
+TEST_F(LmButtonWindowTest, GrayedCheckBoxReadsUncheckedAndStaysGrayedWhenUnchecked) {
+    auto* box = new LmCheckBox(form.get());
+    box->SetState(cbGrayed);
+    EXPECT_FALSE(box->GetChecked());
+    box->SetChecked(false);
+    EXPECT_EQ(box->GetState(), cbGrayed);
+    box->SetChecked(true);
+    EXPECT_EQ(box->GetState(), cbChecked);
 }
 
 TEST_F(LmButtonWindowTest, RadioSiblingsUnderAnotherParentStayChecked) {
