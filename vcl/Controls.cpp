@@ -8,6 +8,21 @@
 
 namespace {
 
+// A control's canvas drawing on a paint DC for one scope; given back however Paint ends.
+class CanvasOnDC {
+public:
+    CanvasOnDC(TControlCanvas& canvas, HDC dc) : FCanvas(canvas) {
+        FCanvas.FreeHandle();
+        FCanvas.SetHandle(dc);
+    }
+    ~CanvasOnDC() { FCanvas.SetHandle(nullptr); }
+    CanvasOnDC(const CanvasOnDC&) = delete;
+    CanvasOnDC& operator=(const CanvasOnDC&) = delete;
+
+private:
+    TControlCanvas& FCanvas;
+};
+
 constexpr const wchar_t* kControlProperty = L"DravoVclControl";
 
 // The control whose window CreateWindowEx is making on this thread: the window's
@@ -762,15 +777,8 @@ void TGraphicControl::PaintOn(HDC dc) {
     SavedDC saved(dc);
     OffsetViewportOrgEx(dc, Left(), Top(), nullptr);
     IntersectClipRect(dc, 0, 0, Width(), Height());
-    FCanvas->FreeHandle();
-    FCanvas->SetHandle(dc);
-    try {
-        Paint();
-    } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        throw;
-    }
-    FCanvas->SetHandle(nullptr);
+    CanvasOnDC onDC(*FCanvas, dc);
+    Paint();
 }
 
 // ---- TCustomControl ----------------------------------------------------------------
@@ -781,13 +789,14 @@ TCustomControl::TCustomControl(TComponent* owner)
 TCustomControl::~TCustomControl() { FCanvas->FreeHandle(); }
 
 void TCustomControl::PaintWindow(HDC dc) {
-    FCanvas->FreeHandle();
-    FCanvas->SetHandle(dc);
-    try {
-        Paint();
-    } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        throw;
-    }
-    FCanvas->SetHandle(nullptr);
+    CanvasOnDC onDC(*FCanvas, dc);
+    Paint();
+}
+
+void TWinControl::SetClientEdge(bool on) {
+    if (!FHandle) return;
+    LONG_PTR exStyle = GetWindowLongPtrW(FHandle, GWL_EXSTYLE);
+    exStyle = on ? (exStyle | WS_EX_CLIENTEDGE) : (exStyle & ~LONG_PTR(WS_EX_CLIENTEDGE));
+    SetWindowLongPtrW(FHandle, GWL_EXSTYLE, exStyle);
+    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

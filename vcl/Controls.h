@@ -244,6 +244,8 @@ public:
     TBrush* Brush() const { return FBrush.get(); }
 
 protected:
+    // Puts on or takes off the sunken client edge of a window that already exists.
+    void SetClientEdge(bool on);
     friend class TControl;
     friend LRESULT CALLBACK StdWndProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK InitWndProc(HWND, UINT, WPARAM, LPARAM);

@@ -57,11 +57,7 @@ void TPanel::SetBevelOuter(TBevelCut value) {
 void TPanel::SetBorderStyle(TBorderStyle value) {
     if (value == FBorderStyle) return;
     FBorderStyle = value;
-    if (!FHandle) return;
-    LONG_PTR exStyle = GetWindowLongPtrW(FHandle, GWL_EXSTYLE);
-    exStyle = value == bsSingle ? (exStyle | WS_EX_CLIENTEDGE) : (exStyle & ~LONG_PTR(WS_EX_CLIENTEDGE));
-    SetWindowLongPtrW(FHandle, GWL_EXSTYLE, exStyle);
-    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetClientEdge(value == bsSingle);
 }
 
 void TPanel::CreateParams(TCreateParams& params) {
