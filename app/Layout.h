@@ -9,6 +9,7 @@
 
 class TForm1;
 class TForm2;
+class TBitmap;
 class TImage;
 class TLabel;
 class zamrelManger;
@@ -111,6 +112,15 @@ public:
 
 private:
     devicelink::DevicePort& Device();
+    TBitmap* BackgroundBitmap() const;
+    void BuildTabs();
+    void BuildButtons();
+    void BuildCheckBoxes();
+    void BuildLabels();
+    void BuildKeyBoxes();
+    void SetTabColors(lm::LmRadioButton* active);
+    void SetGlowColors(lm::LmButton* button);
+    void RestoreDefaults();
 
     devicelink::DevicePort* FDevicePort = nullptr;
 };
