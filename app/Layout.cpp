@@ -1,6 +1,7 @@
 #include "Layout.h"
 
 #include <memory>
+#include <utility>
 
 #include "DravoRuzaTray.h"
 #include "ExtCtrls.h"
@@ -56,12 +57,6 @@ void SetKeyIndex(lm::VyrComboBoxRegular* box, int index) {
     if (box) box->SetItemIndex(index);
 }
 
-// The modifier labels and the settings labels: 8 points, 2 pixels lower.
-void SetSmallCaptionBesideBox(TLabel* label) {
-    label->Font()->SetSize(8);
-    label->SetTop(label->Top() + 2);
-}
-
 ConfigFile ConfigIn(const UnicodeString& folder) { return ConfigFile(folder + kConfigFileName); }
 
 TForm* AsForm(TForm1* form) { return form; }
@@ -85,6 +80,12 @@ const wchar_t kTabFolder[] = L"resource\\tab\\";
 const wchar_t kButtonFolder[] = L"resource\\button\\";
 const wchar_t kCheckBoxFolder[] = L"resource\\checkbox\\";
 const wchar_t kComboBoxFolder[] = L"resource\\combobox\\";
+
+// The modifier labels and the settings labels: small, 2 pixels lower than their box.
+void SetSmallCaptionBesideBox(TLabel* label) {
+    label->Font()->SetSize(kSmallFontSize);
+    label->SetTop(label->Top() + 2);
+}
 
 }  // namespace
 
