@@ -289,8 +289,6 @@ void DvComboBoxBase::CloseUp() {
     FList->SetItemIndex(GetItemIndex());
 }
 
-bool DvComboBoxBase::DroppedDown() const { return FPanel && FPanel->Visible(); }
-
 void DvComboBoxBase::AnimateDropDown() { AnimateDropDownPanel(FPanel); }
 
 bool DvComboBoxBase::IsInDropDown(int x, int y) {

@@ -96,6 +96,9 @@ TEST_F(KeyBoxTest, PlacesItsPartsFromItsOriginAndTheListFollowsTheTextFont) {
     EXPECT_EQ(box->List()->BoundsRect(), Rect(4, 2, 116, 90));
     EXPECT_FALSE(box->Panel()->Visible());
 
+    // The text font is the skin's, not the form's, and the list has the same.
+    EXPECT_EQ(box->GetFont()->Name(), L"Verdana");
+    EXPECT_EQ(box->GetFont()->Height(), -12);
     EXPECT_EQ(box->List()->Font()->Name(), L"Verdana");
     TFont font;
     font.SetName(L"Tahoma");
@@ -109,16 +112,28 @@ TEST_F(KeyBoxTest, PlacesItsPartsFromItsOriginAndTheListFollowsTheTextFont) {
 TEST_F(KeyBoxTest, OpensToFullHeightAndHotTracksWithoutChangingTheChoice) {
     box->SetItemIndex(1);
     counter.changes = 0;
+    SetCursorPos(5, 5);   // the real pointer away from the list
     Open();
     EXPECT_EQ(counter.dropDowns, 1);
     EXPECT_TRUE(box->List()->Visible());
     EXPECT_EQ(box->List()->Height(), 88);
+    EXPECT_EQ(GetCapture(), ListWindow());
 
     MoveOver(ItemPoint(3));
     EXPECT_EQ(box->List()->ItemIndex(), 3);
     EXPECT_EQ(box->GetItemIndex(), 1);
     EXPECT_EQ(box->GetText(), L"F2");
     EXPECT_EQ(counter.changes, 0);
+    EXPECT_TRUE(box->Panel()->Visible());
+    // Over the list it lets the mouse go; once the pointer has left both its client
+    // area and its frame, it holds the mouse again for a press outside. (Wine sends
+    // no leave for a tracking asked while the pointer is elsewhere, so the test
+    // sends the two leaves itself.)
+    EXPECT_NE(GetCapture(), ListWindow());
+    SendMessageW(ListWindow(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_NE(GetCapture(), ListWindow());
+    SendMessageW(ListWindow(), WM_NCMOUSELEAVE, 0, 0);
+    EXPECT_EQ(GetCapture(), ListWindow());
     EXPECT_TRUE(box->Panel()->Visible());
 }
 
