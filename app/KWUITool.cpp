@@ -8,3 +8,36 @@ KWUITool& KWUITool::GetInstance() {
 }
 
 KWUITool::KWUITool() : FLanguage(LanguageIndexOfName(GetLanguageName())) {}
+
+namespace {
+
+constexpr int kBesideLabelFontHeight = 18;
+constexpr int kBesideLabelGap = 5;
+constexpr TColor kBesideLabelColor = 0xFFE270;
+
+}  // namespace
+
+void KWUITool::CreateButton(TWinControl* owner, TBitmap* background, lm::LmButton*& button, int left, int top,
+                            const TButtonImages& images, const TOptionalText& caption, const TOptionalText& hint) {
+    CommonFuncHelper::GetInstance().CreateButton(owner, background, button, left, top, images, caption, hint);
+}
+
+void KWUITool::CreateCheckBox(TWinControl* owner, TBitmap* background, lm::LmCheckBox*& checkBox, int left, int top,
+                              const TCheckBoxImages& images, const TOptionalText& caption,
+                              const TOptionalText& hint) {
+    CommonFuncHelper::GetInstance().CreateCheckBox(owner, background, checkBox, left, top, images, caption, hint);
+}
+
+void KWUITool::CreateLabel(TWinControl* owner, TControl* anchor, TLabel*& label, const UnicodeString& text,
+                           const UnicodeString& hint) {
+    label = CommonFuncHelper::GetInstance().CreateLabel(owner);
+    label->SetCaption(text);
+    label->Font()->SetHeight(kBesideLabelFontHeight);
+    label->SetLeft(anchor->Left() + anchor->Width() + kBesideLabelGap);
+    label->SetTop(anchor->Top());
+    label->SetVisible(true);
+    label->SetColor(kBesideLabelColor);
+    label->SetHint(hint);
+    label->SetEllipsisPosition(epEndEllipsis);
+    label->SetShowHint(!hint.empty());
+}
