@@ -137,6 +137,20 @@ TEST_F(KeyBoxTest, OpensToFullHeightAndHotTracksWithoutChangingTheChoice) {
     EXPECT_TRUE(box->Panel()->Visible());
 }
 
+TEST_F(KeyBoxTest, HidingHidesTheOpenPanelButKeepsTheMouse) {
+    Open();
+    box->SetVisible(false);
+    for (TControl* part : {static_cast<TControl*>(box->EditImage()), static_cast<TControl*>(box->DropButton()),
+                           static_cast<TControl*>(box->TextLabel()), static_cast<TControl*>(box->Panel())})
+        EXPECT_FALSE(part->Visible());
+    EXPECT_EQ(GetCapture(), ListWindow());
+    box->SetVisible(true);
+    EXPECT_TRUE(box->EditImage()->Visible());
+    EXPECT_TRUE(box->DropButton()->Visible());
+    EXPECT_FALSE(box->Panel()->Visible());
+    box->CloseUp();
+}
+
 TEST_F(KeyBoxTest, ClicksWhileOpeningAreLost) {
     // Queued behind the press on the drop button: handled inside the opening.
     PostMessageW(box->DropButton()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
