@@ -14,6 +14,7 @@
 #include "KWUITool.h"
 #include "PngTestWriter.h"
 #include "TempFolder.h"
+#include "Vyrcombobox.h"
 #include "WindowTesting.h"
 
 using namespace lm;
@@ -305,6 +306,38 @@ TEST_F(FactoryTest, LabelBesideAnAnchorSitsFivePixelsToItsRight) {
         EXPECT_EQ(label->Hint(), c.hint);
         EXPECT_EQ(label->ShowHint(), c.wantShowHint) << WideToUtf8(c.hint);
     }
+}
+
+// ---- Key boxes -------------------------------------------------------------------
+
+TEST_F(FactoryTest, ComboBoxIsPlacedShownOnTheOwnerWithTheListInTheTextFont) {
+    const int before = form->ComponentCount();
+    std::unique_ptr<VyrComboBoxRegular> box(KWUITool::GetInstance().CreateComboBox(
+        form.get(), background.get(), 60, 70, 120, DRAVO_RESOURCE_DIR L"combobox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->EditImage()->Left(), 60);
+    EXPECT_EQ(box->EditImage()->Top(), 70);
+    for (TControl* part : std::vector<TControl*>{box->EditImage(), box->DropButton(), box->TextLabel()}) {
+        EXPECT_EQ(part->Parent(), form.get());
+        EXPECT_EQ(part->Owner(), form.get());
+        EXPECT_TRUE(part->Visible());
+    }
+    EXPECT_FALSE(box->Panel()->Visible());
+    EXPECT_EQ(box->List()->Height(), 120);
+    EXPECT_EQ(box->DropButton()->InputBkgnd(), background.get());
+    EXPECT_EQ(box->List()->Font()->Name(), box->TextLabel()->Font()->Name());
+    EXPECT_EQ(box->List()->Font()->Height(), box->TextLabel()->Font()->Height());
+    box.reset();   // the caller's, freed before the owner
+    EXPECT_EQ(form->ComponentCount(), before);
+}
+
+// The half-built box is not handed back, so it goes at once with the parts it made.
+TEST_F(FactoryTest, ComboBoxFromAMissingSkinFolderRaisesAndLeavesNoPartsBehind) {
+    const int before = form->ComponentCount();
+    EXPECT_THROW(KWUITool::GetInstance().CreateComboBox(form.get(), background.get(), 0, 0, 100,
+                                                        folder.Path(L"no such skins")),
+                 EFOpenError);
+    EXPECT_EQ(form->ComponentCount(), before);
 }
 
 // ---- A skin file that cannot be opened -------------------------------------------
