@@ -1,5 +1,8 @@
 #include "KWUITool.h"
 
+#include <memory>
+
+#include "Vyrcombobox.h"
 #include "lingwa.h"
 
 KWUITool& KWUITool::GetInstance() {
@@ -40,4 +43,18 @@ void KWUITool::CreateLabel(TWinControl* owner, TControl* anchor, TLabel*& label,
     label->SetHint(hint);
     label->SetEllipsisPosition(epEndEllipsis);
     label->SetShowHint(!hint.empty());
+}
+
+lm::VyrComboBoxRegular* KWUITool::CreateComboBox(TWinControl* owner, TBitmap* background, int left, int top,
+                                                 int dropDownHeight, const UnicodeString& skinFolder) {
+    auto comboBox = std::make_unique<lm::VyrComboBoxRegular>();
+    comboBox->Initialize(owner, skinFolder);
+    comboBox->SetFont(comboBox->GetFont());
+    comboBox->SetDropDownHeight(dropDownHeight);
+    comboBox->SetLeft(left);
+    comboBox->SetTop(top);
+    comboBox->SetParent(owner);
+    comboBox->SetVisible(true);
+    comboBox->SetInputBkgnd(background);
+    return comboBox.release();
 }
