@@ -4,6 +4,7 @@
 //   dravo_drive wait-shown MS         the main window is visible
 //   dravo_drive screenshot FILE.png   the whole screen
 //   dravo_drive close                 closes the main window, which ends the program
+//   dravo_drive windows               lists the program's top-level windows
 // Exit code 0 on success, 1 on failure, 2 on a wrong command line.
 #include "Win32.h"
 
@@ -46,6 +47,23 @@ int TrayClick(const std::wstring& button) {
     return Result(drive::PostTrayCallback(process, up) > 0, "no tray window");
 }
 
+int ListWindows() {
+    const HWND main = drive::FindMainWindow();
+    if (!main) return Result(false, "no main window");
+    for (HWND window : drive::WindowsOf(drive::ProcessOf(main), nullptr)) {
+        wchar_t name[256] = {};
+        GetClassNameW(window, name, 256);
+        RECT r{};
+        GetWindowRect(window, &r);
+        wchar_t ownerName[256] = {};
+        if (HWND owner = GetWindow(window, GW_OWNER)) GetClassNameW(owner, ownerName, 256);
+        std::printf("%-16ls %s %ld,%ld %ldx%ld exstyle=%08lx owner=%ls\n", name,
+                    IsWindowVisible(window) ? "shown " : "hidden", r.left, r.top, r.right - r.left, r.bottom - r.top,
+                    static_cast<unsigned long>(GetWindowLongPtrW(window, GWL_EXSTYLE)), ownerName);
+    }
+    return 0;
+}
+
 int Run(int count, wchar_t** args) {
     if (count < 2) return Usage();
     const std::wstring command = args[1];
@@ -63,6 +81,7 @@ int Run(int count, wchar_t** args) {
         const HWND main = drive::FindMainWindow();
         return Result(main && PostMessageW(main, WM_CLOSE, 0, 0), "no main window");
     }
+    if (command == L"windows" && count == 2) return ListWindows();
     return Usage();
 }
 
