@@ -1,0 +1,311 @@
+// The program as a whole: DravoRuza.exe started from a folder laid out as dist/,
+// with the stand-ins, driven from this process through its windows and checked
+// through the stand-ins' call log, its windows and config.ini.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DriveSupport.h"
+#include "ProgramFolder.h"
+
+using drive::ChildProcess;
+using drive::ProgramFolder;
+using drive::WaitUntil;
+
+namespace {
+
+constexpr int kStartMs = 15000;
+constexpr UINT kKeyboardSwitchKey = 0x8065;
+constexpr UINT kDisplayKey = 0x8066;
+// The defaults: Ctrl+"\" for the keyboard switch, Ctrl+Back for the display,
+// packed as modifier byte and HID usage of each.
+constexpr char kDefaultTableWrite[] = "VYACPI Write function=0x13060001 value=0x2A113111 flag=0x1";
+constexpr char kCommandOrTable[] = "VYACPI Write function=0x13060001";
+
+const char kShowOnConfig[] = "[Setting]\r\nShow=1\r\n";
+
+bool Contains(const std::vector<std::string>& lines, const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+RECT RectOf(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+// One run of the program in its own folder; ended on every path by ChildProcess.
+class RunningProgram {
+public:
+    explicit RunningProgram(ProgramFolder& folder, const std::wstring& arguments = L"")
+        : FFolder(folder), FProcess(folder.Program(), arguments, folder.Path()) {}
+
+    ChildProcess& Process() { return FProcess; }
+
+    // The hidden main window of this process, once it has finished its creation.
+    HWND WaitForMainWindow() {
+        HWND main = nullptr;
+        WaitUntil(
+            [&] {
+                main = drive::FindMainWindow();
+                return main && drive::ProcessOf(main) == FProcess.Id();
+            },
+            kStartMs);
+        return main && drive::ProcessOf(main) == FProcess.Id() ? main : nullptr;
+    }
+    // The main window once the creation handler has run to its end: subscribed,
+    // and the call log quiet after the status query.
+    HWND WaitForStartUp() {
+        const HWND main = WaitForMainWindow();
+        if (!main) return nullptr;
+        WaitUntil([&] { return !FFolder.LogLines("vyraservice").empty(); }, kStartMs);
+        std::size_t lines = FFolder.Log().size();
+        WaitUntil(
+            [&] {
+                Sleep(400);
+                const std::size_t now = FFolder.Log().size();
+                const bool quiet = now == lines;
+                lines = now;
+                return quiet;
+            },
+            kStartMs);
+        return main;
+    }
+    HWND Window(const wchar_t* className) { return drive::WindowOf(FProcess.Id(), className); }
+
+    // Ends the program as the user would, through its main window.
+    bool Close(HWND main) {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        return FProcess.WaitForExit(10000);
+    }
+
+private:
+    ProgramFolder& FFolder;
+    ChildProcess FProcess;
+};
+
+// A window of the test's own that holds the foreground while the program is driven.
+class ForegroundWindow {
+public:
+    ForegroundWindow()
+        : FWindow(CreateWindowExW(0, L"STATIC", L"e2e foreground", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 600, 200,
+                                  100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {
+        SetForegroundWindow(FWindow);
+        Pump();
+    }
+    ~ForegroundWindow() { DestroyWindow(FWindow); }
+    ForegroundWindow(const ForegroundWindow&) = delete;
+    ForegroundWindow& operator=(const ForegroundWindow&) = delete;
+
+    HWND Handle() const { return FWindow; }
+    static void Pump() {
+        MSG msg{};
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+
+private:
+    HWND FWindow;
+};
+
+}  // namespace
+
+TEST(StartUp, DISABLED_HiddenMainWindowAndTheDeviceSetUp) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(IsWindowVisible(main));
+
+    const std::vector<std::string> log = folder.Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "VYACPI Initialize -> result=0x1") << Joined(log);
+    EXPECT_TRUE(Contains(log, "zamrel ClearHotKey")) << Joined(log);
+    EXPECT_EQ(folder.LogLines("zamrel SetHotKey").size(), 2u) << Joined(log);
+    EXPECT_TRUE(Contains(log, kDefaultTableWrite)) << Joined(log);
+    const std::vector<std::string> subscriptions = folder.LogLines("vyraservice VySysSvr_RegisterNotify");
+    ASSERT_EQ(subscriptions.size(), 1u) << Joined(log);
+    EXPECT_NE(subscriptions[0].find("id=\"DCA9F97F-3ED4-4b5c-A2CD-AB5C7422696C\" -> result=1"), std::string::npos)
+        << subscriptions[0];
+    EXPECT_TRUE(program.Close(main));
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(StartUp, ASecondStartEndsAtOnceAndLeavesTheFirstAlone) {
+    ProgramFolder folder;
+    RunningProgram first(folder);
+    const HWND main = first.WaitForStartUp();
+    ASSERT_TRUE(main);
+    const std::size_t linesBefore = folder.Log().size();
+
+    ChildProcess second(folder.Program(), L"", folder.Path());
+    ASSERT_TRUE(second.Started());
+    EXPECT_TRUE(second.WaitForExit(10000));
+    EXPECT_EQ(second.ExitCode(), 0u);
+    EXPECT_TRUE(first.Process().Running());
+    EXPECT_EQ(drive::FindMainWindow(), main);
+    EXPECT_EQ(folder.Log().size(), linesBefore) << "the second start called a library";
+    EXPECT_TRUE(first.Close(main));
+}
+
+TEST(StartUp, WithAnArgumentTheStartupSettingDecides) {
+    struct Case {
+        const char* config;
+        bool runs;
+    };
+    const Case cases[] = {
+        {nullptr, false},
+        {"[Setting]\r\nStartup=0\r\n", false},
+        {"[Setting]\r\nStartup=1\r\n", true},
+    };
+    for (const Case& c : cases) {
+        ProgramFolder folder;
+        if (c.config) folder.WriteFile(L"config.ini", c.config);
+        RunningProgram program(folder, L"-auto");
+        if (c.runs) {
+            const HWND main = program.WaitForStartUp();
+            EXPECT_TRUE(main) << (c.config ? c.config : "no config.ini");
+            if (main) {
+                EXPECT_TRUE(program.Close(main));
+            }
+        } else {
+            EXPECT_TRUE(program.Process().WaitForExit(10000)) << (c.config ? c.config : "no config.ini");
+            EXPECT_EQ(program.Process().ExitCode(), 0u);
+            EXPECT_TRUE(folder.Log().empty()) << Joined(folder.Log());
+        }
+    }
+}
+
+TEST(StartUp, SubscriptionRetriedAfterRefusals) {
+    ProgramFolder folder;
+    folder.SetSwitch(L"DRAVO_SIM_REFUSE", L"1");
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    const std::string prefix = "vyraservice VySysSvr_RegisterNotify";
+    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines(prefix).size() >= 2; }, 8000)) << Joined(folder.Log());
+    const std::vector<std::string> attempts = folder.LogLines(prefix);
+    EXPECT_NE(attempts[0].find("-> result=0"), std::string::npos) << attempts[0];
+    EXPECT_NE(attempts[1].find("-> result=1"), std::string::npos) << attempts[1];
+    Sleep(2700);   // accepted: no further attempt
+    EXPECT_EQ(folder.LogLines(prefix).size(), 2u);
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(TrayIcon, LeftClickShowsTheMainWindowCentredWithTheShadowAtItsCorner) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_LBUTTONUP), 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, 5000));
+
+    const RECT mainRect = RectOf(main);
+    const int width = mainRect.right - mainRect.left;
+    const int height = mainRect.bottom - mainRect.top;
+    EXPECT_EQ(mainRect.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    EXPECT_EQ(mainRect.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+    const HWND shadow = program.Window(L"TForm3");
+    ASSERT_TRUE(shadow);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(shadow) != FALSE; }, 2000));
+    const RECT shadowRect = RectOf(shadow);
+    EXPECT_EQ(shadowRect.left, mainRect.left);
+    EXPECT_EQ(shadowRect.top, mainRect.top);
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(HotKeys, DISABLED_DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingTheFocus) {
+    ProgramFolder folder;
+    folder.WriteFile(L"config.ini", kShowOnConfig);
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    const HWND status = program.Window(L"TForm2");
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(IsWindowVisible(status));
+    ForegroundWindow foreground;
+    const std::size_t before = folder.LogLines(kCommandOrTable).size();
+
+    PostMessageW(main, kDisplayKey, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(status) != FALSE; }, 5000));
+    const std::vector<std::string> commands = folder.LogLines(kCommandOrTable);
+    ASSERT_EQ(commands.size(), before + 1);
+    EXPECT_EQ(commands.back(), "VYACPI Write function=0x13060001 value=0x2 flag=0x1");
+    const RECT rect = RectOf(status);
+    EXPECT_EQ(rect.right, GetSystemMetrics(SM_CXSCREEN) - 20);
+    EXPECT_EQ(rect.top, 30);
+    ForegroundWindow::Pump();
+    EXPECT_EQ(GetForegroundWindow(), foreground.Handle());
+
+    PostMessageW(main, kDisplayKey, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(status) == FALSE; }, 5000));
+    EXPECT_EQ(folder.LogLines(kCommandOrTable).size(), before + 2);
+    EXPECT_EQ(GetForegroundWindow(), foreground.Handle());
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(HotKeys, DISABLED_KeyboardSwitchKeyWithTheOsdOnAndTheNotificationThatFollows) {
+    ProgramFolder folder;
+    folder.WriteFile(L"config.ini", kShowOnConfig);
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    const HWND status = program.Window(L"TForm2");
+    ASSERT_TRUE(status);
+    const std::string keyboardCommand = "VYACPI Write function=0x13060001 value=0x1 flag=0x1";
+
+    PostMessageW(main, kKeyboardSwitchKey, 0, 0);   // OSD off: nothing is sent
+    Sleep(800);
+    EXPECT_TRUE(folder.LogLines(keyboardCommand).empty());
+    EXPECT_FALSE(IsWindowVisible(status));
+
+    PostMessageW(main, kDisplayKey, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(status) != FALSE; }, 5000));
+    PostMessageW(main, kKeyboardSwitchKey, 0, 0);   // keyboard to the device
+    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines(keyboardCommand).size() == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !folder.LogLines("VYACPI Notify").empty(); }, 5000));
+    Sleep(800);   // the notification's status query
+    EXPECT_TRUE(IsWindowVisible(status));
+
+    PostMessageW(main, kKeyboardSwitchKey, 0, 0);   // keyboard back: the notification hides the status
+    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines(keyboardCommand).size() == 2; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(status) == FALSE; }, 5000)) << Joined(folder.Log());
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(HotKeys, DisconnectedDeviceTheKeysDoNothing) {
+    ProgramFolder folder;
+    folder.WriteFile(L"config.ini", kShowOnConfig);
+    folder.SetSwitch(L"DRAVO_SIM_CONNECTED", L"0");
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    const HWND status = program.Window(L"TForm2");
+    ASSERT_TRUE(status);
+    const std::size_t before = folder.Log().size();
+
+    PostMessageW(main, kDisplayKey, 0, 0);
+    PostMessageW(main, kKeyboardSwitchKey, 0, 0);
+    Sleep(1000);
+    EXPECT_EQ(folder.Log().size(), before) << Joined(folder.Log());
+    EXPECT_FALSE(IsWindowVisible(status));
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(Ending, ClosingTheMainWindowEndsTheProgram) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(program.Close(main));
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+    EXPECT_FALSE(IsWindow(main));
+}
