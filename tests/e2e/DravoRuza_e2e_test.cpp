@@ -309,3 +309,37 @@ TEST(Ending, ClosingTheMainWindowEndsTheProgram) {
     EXPECT_EQ(program.Process().ExitCode(), 0u);
     EXPECT_FALSE(IsWindow(main));
 }
+
+TEST(TrayIcon, RightClickMenuIgnoresClicksWhileOpenAndExitEndsTheProgram) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_RBUTTONUP), 0);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            menu = program.Window(L"#32768");
+            return menu && IsWindowVisible(menu);
+        },
+        5000));
+
+    // Menus cannot be read from another process under Wine; the caption's text comes
+    // from the language library.
+    EXPECT_EQ(folder.LogLines("Lingwa VyTranslateStr key=\"Exit\"").size(), 1u);
+
+    drive::PostTrayCallback(program.Process().Id(), WM_LBUTTONUP);   // the menu is open: ignored
+    Sleep(500);
+    EXPECT_FALSE(IsWindowVisible(main));
+
+    const RECT rect = RectOf(menu);
+    SetCursorPos((rect.left + rect.right) / 2, rect.top + 8);   // the one item, "Exit"
+    Sleep(200);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+    EXPECT_TRUE(program.Process().WaitForExit(10000));
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
