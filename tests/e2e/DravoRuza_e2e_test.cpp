@@ -10,6 +10,7 @@
 
 #include "DriveSupport.h"
 #include "ProgramFolder.h"
+#include "SysUtils.h"
 
 using drive::ChildProcess;
 using drive::ProgramFolder;
@@ -342,4 +343,82 @@ TEST(TrayIcon, RightClickMenuIgnoresClicksWhileOpenAndExitEndsTheProgram) {
     SendInput(2, clicks, sizeof(INPUT));
     EXPECT_TRUE(program.Process().WaitForExit(10000));
     EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(DebugOutput, DISABLED_GatedTextsOnlyWithDebugTxtTheOthersAlways) {
+    for (const bool withDebugFile : {false, true}) {
+        drive::DebugOutputMonitor monitor;
+        ASSERT_TRUE(monitor.Listening());
+        ProgramFolder folder;
+        if (withDebugFile) folder.WriteFile(L"debug.txt", "");
+        RunningProgram program(folder);
+        const HWND main = program.WaitForStartUp();
+        ASSERT_TRUE(main);
+        PostMessageW(main, kDisplayKey, 0, 0);
+        PostMessageW(main, kDisplayKey, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return folder.LogLines(kCommandOrTable).size() >= 3; }, 5000))
+            << Joined(folder.Log());
+        EXPECT_TRUE(program.Close(main));
+        Sleep(200);
+
+        const std::vector<std::string> texts = monitor.TextsOf(program.Process().Id());
+        const std::string label = withDebugFile ? "with debug.txt" : "without debug.txt";
+        EXPECT_EQ(Contains(texts, "WM_ZAMREL2_Begin\n"), withDebugFile) << label << "\n" << Joined(texts);
+        EXPECT_EQ(Contains(texts, "WM_ZAMREL2_End\n"), withDebugFile) << label;
+        const std::string path = WideToUtf8(folder.File(L"debug.txt"));
+        EXPECT_TRUE(Contains(texts, path)) << label << ": " << path << "\n" << Joined(texts);
+        for (const char* always : {"WM_CLOSE\n", "FormClose_Begin", "Form2->Close", "FormClose_End"})
+            EXPECT_TRUE(Contains(texts, always)) << label << ": " << always;
+    }
+}
+
+TEST(BadInput, MissingIconShowsTheErrorAndTheProgramGoesOnWithoutThePanel) {
+    ProgramFolder folder;
+    folder.RemoveFile(L"resource\\icon.ico");
+    RunningProgram program(folder);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = program.Window(L"#32770");
+            return box && IsWindowVisible(box);
+        },
+        kStartMs));
+    EXPECT_TRUE(program.Process().Running());
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+
+    const HWND main = program.WaitForMainWindow();
+    ASSERT_TRUE(main);
+    Sleep(500);
+    const std::vector<std::string> log = folder.Log();
+    EXPECT_EQ(log, std::vector<std::string>{"VYACPI Initialize -> result=0x1"}) << "the creation handler went on";
+    EXPECT_TRUE(program.Close(main));
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(BadInput, AMissingLoadedLibraryStartsWithoutIt) {
+    for (const wchar_t* library : {L"zamrel.dll", L"fembra.dll", L"Lingwa.dll"}) {
+        ProgramFolder folder({library});
+        RunningProgram program(folder);
+        const HWND main = program.WaitForStartUp();
+        ASSERT_TRUE(main) << WideToUtf8(library);
+        EXPECT_TRUE(program.Process().Running()) << WideToUtf8(library);
+        EXPECT_FALSE(program.Window(L"#32770")) << WideToUtf8(library) << ": an error was shown";
+        EXPECT_TRUE(program.Close(main)) << WideToUtf8(library);
+        EXPECT_EQ(program.Process().ExitCode(), 0u) << WideToUtf8(library);
+    }
+}
+
+TEST(BadInput, GarbageSettingsStartWithTheDefaultsOrNoKey) {
+    ProgramFolder folder;
+    folder.WriteFile(L"config.ini",
+                     "[HotKey]\r\nKB_Ctrl=yes\r\nKB_Alt=-5\r\nKB_Shift=99999999999999\r\nKB_Key=99\r\n"
+                     "DV_Ctrl=\r\nDV_Alt=1x\r\nDV_Shift=--1\r\nDV_Key=-3\r\n[Setting]\r\nShow=2\r\nStartup=abc\r\n"
+                     "\x01\x02garbage line\r\n");
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(program.Process().Running());
+    EXPECT_FALSE(program.Window(L"#32770")) << "an error was shown";
+    EXPECT_TRUE(folder.LogLines("zamrel SetHotKey").empty()) << Joined(folder.Log());
+    EXPECT_TRUE(program.Close(main));
 }

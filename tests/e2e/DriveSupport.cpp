@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -116,6 +117,63 @@ void ChildProcess::Kill() {
     if (!Running()) return;
     TerminateProcess(FProcess, 1);
     WaitForSingleObject(FProcess, 5000);
+}
+
+DebugOutputMonitor::DebugOutputMonitor() {
+    InitializeCriticalSection(&FLock);
+    FBufferReady = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY");
+    FDataReady = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY");
+    FMapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"DBWIN_BUFFER");
+    if (!FBufferReady || !FDataReady || !FMapping) return;
+    FView = MapViewOfFile(FMapping, FILE_MAP_READ, 0, 0, 4096);
+    if (!FView) return;
+    FThread = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+}
+
+DebugOutputMonitor::~DebugOutputMonitor() {
+    if (FThread) {
+        InterlockedExchange(&FStop, 1);
+        WaitForSingleObject(FThread, 5000);
+        CloseHandle(FThread);
+    }
+    if (FView) UnmapViewOfFile(FView);
+    for (HANDLE handle : {FMapping, FDataReady, FBufferReady}) {
+        if (handle) CloseHandle(handle);
+    }
+    DeleteCriticalSection(&FLock);
+}
+
+DWORD WINAPI DebugOutputMonitor::ThreadMain(void* self) {
+    static_cast<DebugOutputMonitor*>(self)->Listen();
+    return 0;
+}
+
+void DebugOutputMonitor::Listen() {
+    const auto* buffer = static_cast<const char*>(FView);
+    constexpr std::size_t kTextBytes = 4096 - sizeof(DWORD);
+    SetEvent(FBufferReady);
+    while (!InterlockedCompareExchange(&FStop, 0, 0)) {
+        if (WaitForSingleObject(FDataReady, 100) != WAIT_OBJECT_0) continue;
+        DWORD processId = 0;
+        std::memcpy(&processId, buffer, sizeof processId);
+        const char* text = buffer + sizeof(DWORD);
+        std::size_t length = 0;
+        while (length < kTextBytes && text[length]) ++length;   // the writer's terminator may be missing
+        EnterCriticalSection(&FLock);
+        FTexts.emplace_back(processId, std::string(text, length));
+        LeaveCriticalSection(&FLock);
+        SetEvent(FBufferReady);
+    }
+}
+
+std::vector<std::string> DebugOutputMonitor::TextsOf(DWORD processId) {
+    std::vector<std::string> texts;
+    EnterCriticalSection(&FLock);
+    for (const auto& [id, text] : FTexts) {
+        if (id == processId) texts.push_back(text);
+    }
+    LeaveCriticalSection(&FLock);
+    return texts;
 }
 
 RECT ScreenRect() { return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace drive {
@@ -49,6 +50,33 @@ public:
 private:
     HANDLE FProcess = nullptr;
     DWORD FId = 0;
+};
+
+// Receives the debugger output of every process of the session while it exists,
+// through the system's DBWIN_BUFFER protocol (only one such monitor at a time).
+class DebugOutputMonitor {
+public:
+    DebugOutputMonitor();
+    ~DebugOutputMonitor();
+    DebugOutputMonitor(const DebugOutputMonitor&) = delete;
+    DebugOutputMonitor& operator=(const DebugOutputMonitor&) = delete;
+
+    bool Listening() const { return FThread != nullptr; }
+    // The texts written so far by the process, in order.
+    std::vector<std::string> TextsOf(DWORD processId);
+
+private:
+    static DWORD WINAPI ThreadMain(void* self);
+    void Listen();
+
+    HANDLE FBufferReady = nullptr;
+    HANDLE FDataReady = nullptr;
+    HANDLE FMapping = nullptr;
+    void* FView = nullptr;
+    HANDLE FThread = nullptr;
+    volatile LONG FStop = 0;
+    CRITICAL_SECTION FLock;
+    std::vector<std::pair<DWORD, std::string>> FTexts;
 };
 
 // The screen's rectangle (or part of it) as a PNG file; false when it could not be written.
