@@ -200,9 +200,8 @@ void DvComboBoxBase::SetParent(TWinControl* parent) {
 void DvComboBoxBase::SetVisible(bool value) {
     if (value == FVisible) return;
     FVisible = value;
-    for (TControl* part : {static_cast<TControl*>(FEditImage), static_cast<TControl*>(FDropButton),
-                           static_cast<TControl*>(FTextLabel)})
-        if (part) part->SetVisible(value);
+    for (TControl* part : PlacedParts())
+        if (part && part != FPanel) part->SetVisible(value);
     if (FPanel) FPanel->Hide();
 }
 
@@ -288,8 +287,6 @@ void DvComboBoxBase::CloseUp() {
     // The pointer moved the list's current item; without a choice it goes back.
     FList->SetItemIndex(GetItemIndex());
 }
-
-bool DvComboBoxBase::DroppedDown() const { return FPanel && FPanel->Visible(); }
 
 void DvComboBoxBase::AnimateDropDown() { AnimateDropDownPanel(FPanel); }
 

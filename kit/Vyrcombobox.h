@@ -124,7 +124,6 @@ public:
 
     void DropDown();
     void CloseUp();
-    bool DroppedDown() const;
 
     // The parts, for the program's layout and for tests; null before Initialize.
     LmImage* EditImage() const { return FEditImage; }
