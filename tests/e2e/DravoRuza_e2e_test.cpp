@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +118,56 @@ public:
 private:
     HWND FWindow;
 };
+
+// The size of a skin picture, from its PNG header; 0 x 0 when it cannot be read.
+SIZE PictureSize(const ProgramFolder& folder, const std::wstring& skin) {
+    const std::string png = folder.ReadFile(L"resource\\" + skin);
+    if (png.size() < 24) return SIZE{0, 0};
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(png[i])); };
+    const auto word = [&](std::size_t i) {
+        return static_cast<LONG>(byteAt(i) << 24 | byteAt(i + 1) << 16 | byteAt(i + 2) << 8 | byteAt(i + 3));
+    };
+    return SIZE{word(16), word(20)};
+}
+
+// Real input: the pointer moved to a client point of the borderless main window, then a left click.
+void ClickAt(HWND main, POINT client) {
+    const RECT rect = RectOf(main);
+    SetCursorPos(rect.left + client.x, rect.top + client.y);
+    Sleep(150);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+    Sleep(300);
+}
+
+// The centre of a control at (left, top) whose size is that of its skin picture.
+POINT CentreOf(const ProgramFolder& folder, const std::wstring& skin, int left, int top) {
+    const SIZE size = PictureSize(folder, skin);
+    return POINT{left + size.cx / 2, top + size.cy / 2};
+}
+
+// The three tabs sit edge to edge from (15, 59), each as wide as its unticked picture.
+POINT TabCentre(const ProgramFolder& folder, int page) {
+    const wchar_t* const pictures[] = {L"tab\\hot_key_n.png", L"tab\\setting_n.png", L"tab\\about_n.png"};
+    int left = 15;
+    for (int i = 0; i < page; ++i) left += PictureSize(folder, pictures[i]).cx;
+    return CentreOf(folder, pictures[page], left, 59);
+}
+
+// Opens the main window as the tray icon's left click does; false when it did not show.
+bool OpenMainWindow(RunningProgram& program, HWND main) {
+    if (drive::PostTrayCallback(program.Process().Id(), WM_LBUTTONUP) == 0) return false;
+    const bool shown = WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, 5000);
+    Sleep(500);   // painted
+    return shown;
+}
+
+bool ConfigHas(const ProgramFolder& folder, const std::string& line) {
+    return folder.ReadFile(L"config.ini").find(line) != std::string::npos;
+}
 
 }  // namespace
 
@@ -420,5 +472,85 @@ TEST(BadInput, GarbageSettingsStartWithTheDefaultsOrNoKey) {
     EXPECT_TRUE(program.Process().Running());
     EXPECT_FALSE(program.Window(L"#32770")) << "an error was shown";
     EXPECT_TRUE(folder.LogLines("zamrel SetHotKey").empty()) << Joined(folder.Log());
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(MainWindow, DISABLED_ShapedPagesOnlineAndOfflineWithScreenshots) {
+    for (const bool connected : {true, false}) {
+        ProgramFolder folder;
+        folder.SetSwitch(L"DRAVO_SIM_CONNECTED", connected ? L"1" : L"0");
+        RunningProgram program(folder);
+        const HWND main = program.WaitForStartUp();
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(OpenMainWindow(program, main));
+
+        const RECT rect = RectOf(main);
+        const std::unique_ptr<std::remove_pointer_t<HRGN>, decltype(&DeleteObject)> shape(CreateRectRgn(0, 0, 0, 0),
+                                                                                         &DeleteObject);
+        ASSERT_NE(GetWindowRgn(main, shape.get()), ERROR) << "the main window has no shape";
+        EXPECT_FALSE(PtInRegion(shape.get(), 0, 0)) << "the key colour's corner is part of the window";
+        EXPECT_TRUE(PtInRegion(shape.get(), (rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2));
+
+        const char* state = connected ? "online" : "offline";
+        for (int page = 0; page < 3; ++page) {
+            ClickAt(main, TabCentre(folder, page));
+            const std::wstring name = std::wstring(DRAVO_SCREENSHOT_DIR) + L"main_page" + std::to_wstring(page) +
+                                      L"_" + std::wstring(state, state + std::strlen(state)) + L".png";
+            EXPECT_TRUE(drive::WriteScreenPng(name, rect)) << WideToUtf8(name);
+        }
+        EXPECT_TRUE(program.Close(main));
+    }
+}
+
+TEST(MainWindow, DISABLED_TickingShowWritesTheSettingAtOnce) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(OpenMainWindow(program, main));
+    ClickAt(main, TabCentre(folder, 1));
+    ClickAt(main, CentreOf(folder, L"checkbox\\check_n.png", 44, 119));
+    EXPECT_TRUE(WaitUntil([&] { return ConfigHas(folder, "Show=1"); }, 3000)) << folder.ReadFile(L"config.ini");
+    EXPECT_FALSE(ConfigHas(folder, "[HotKey]"));
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(MainWindow, DISABLED_ApplyWritesTheHotKeysAndRegistersThemDefaultDoesNotSave) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(OpenMainWindow(program, main));
+    const std::size_t registrations = folder.LogLines("zamrel SetHotKey").size();
+
+    ClickAt(main, CentreOf(folder, L"checkbox\\check_n.png", 44, 181));   // Alt for the keyboard switch
+    ClickAt(main, CentreOf(folder, L"button\\button_n.png", 419, 258));   // Apply
+    ASSERT_TRUE(WaitUntil([&] { return ConfigHas(folder, "[HotKey]"); }, 3000));
+    EXPECT_TRUE(ConfigHas(folder, "KB_Alt=1")) << folder.ReadFile(L"config.ini");
+    EXPECT_TRUE(ConfigHas(folder, "KB_Key=58")) << folder.ReadFile(L"config.ini");
+    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines("zamrel SetHotKey").size() >= registrations + 2; }, 3000));
+    const std::vector<std::string> sets = folder.LogLines("zamrel SetHotKey");
+    EXPECT_NE(sets[registrations].find("message=0x8065 key=0xDC flag=0x1 modifiers=0x5"), std::string::npos)
+        << sets[registrations];
+
+    const std::string saved = folder.ReadFile(L"config.ini");
+    ClickAt(main, CentreOf(folder, L"button\\button_n.png", 281, 258));   // Default
+    Sleep(300);
+    EXPECT_EQ(folder.ReadFile(L"config.ini"), saved) << "Default saved";
+    EXPECT_EQ(folder.LogLines("zamrel SetHotKey").size(), registrations + 2) << "Default registered";
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(MainWindow, DISABLED_CloseButtonHidesTheWindowAndItsShadow) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(OpenMainWindow(program, main));
+    const HWND shadow = program.Window(L"TForm3");
+    ASSERT_TRUE(shadow);
+    ClickAt(main, CentreOf(folder, L"button\\x_n.png", 527, 19));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main) && !IsWindowVisible(shadow); }, 3000));
+    EXPECT_TRUE(program.Process().Running());
     EXPECT_TRUE(program.Close(main));
 }
