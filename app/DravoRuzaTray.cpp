@@ -1,5 +1,7 @@
 #include "DravoRuzaTray.h"
 
+#include <iterator>
+
 #include "DravoRuzaTray_logic.h"
 #include "IconWin.h"
 #include "KWTool.h"
