@@ -72,13 +72,11 @@ protected:
 
 private:
     void IgnoreMessage(TMessage&) {}
+    void TrySubscribe();
 
     std::unique_ptr<CTrayControl> FTrayControl;
-    struct PanelDeleter {
-        void operator()(layout* panel) const;
-    };
     // Its controls belong to the form; it holds references only.
-    std::unique_ptr<layout, PanelDeleter> FPanel;
+    std::unique_ptr<layout> FPanel;
     TTimer* FNotifyTimer = nullptr;   // owner this form, which frees it
     bool FSubscribed = false;
 };

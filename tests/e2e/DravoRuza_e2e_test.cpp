@@ -1,0 +1,556 @@
+// The program as a whole: DravoRuza.exe started from a folder laid out as dist/,
+// with the stand-ins, driven from this process through its windows and checked
+// through the stand-ins' call log, its windows and config.ini.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DriveSupport.h"
+#include "ProgramFolder.h"
+#include "SysUtils.h"
+
+using drive::ChildProcess;
+using drive::ProgramFolder;
+using drive::WaitUntil;
+
+namespace {
+
+constexpr int kStartMs = 15000;
+constexpr UINT kKeyboardSwitchKey = 0x8065;
+constexpr UINT kDisplayKey = 0x8066;
+// The defaults: Ctrl+"\" for the keyboard switch, Ctrl+Back for the display,
+// packed as modifier byte and HID usage of each.
+constexpr char kDefaultTableWrite[] = "VYACPI Write function=0x13060001 value=0x2A113111 flag=0x1";
+constexpr char kCommandOrTable[] = "VYACPI Write function=0x13060001";
+
+const char kShowOnConfig[] = "[Setting]\r\nShow=1\r\n";
+
+bool Contains(const std::vector<std::string>& lines, const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+RECT RectOf(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+// One run of the program in its own folder; ended on every path by ChildProcess.
+class RunningProgram {
+public:
+    explicit RunningProgram(ProgramFolder& folder, const std::wstring& arguments = L"")
+        : FFolder(folder), FProcess(folder.Program(), arguments, folder.Path()) {}
+
+    ChildProcess& Process() { return FProcess; }
+
+    // The hidden main window of this process, once it has finished its creation.
+    HWND WaitForMainWindow() {
+        HWND main = nullptr;
+        WaitUntil(
+            [&] {
+                main = drive::FindMainWindow();
+                return main && drive::ProcessOf(main) == FProcess.Id();
+            },
+            kStartMs);
+        return main && drive::ProcessOf(main) == FProcess.Id() ? main : nullptr;
+    }
+    // The main window once the creation handler has run to its end: subscribed,
+    // and the call log quiet after the status query.
+    HWND WaitForStartUp() {
+        const HWND main = WaitForMainWindow();
+        if (!main) return nullptr;
+        WaitUntil([&] { return !FFolder.LogLines("vyraservice").empty(); }, kStartMs);
+        std::size_t lines = FFolder.Log().size();
+        WaitUntil(
+            [&] {
+                Sleep(400);
+                const std::size_t now = FFolder.Log().size();
+                const bool quiet = now == lines;
+                lines = now;
+                return quiet;
+            },
+            kStartMs);
+        return main;
+    }
+    HWND Window(const wchar_t* className) { return drive::WindowOf(FProcess.Id(), className); }
+
+    // Ends the program as the user would, through its main window.
+    bool Close(HWND main) {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        return FProcess.WaitForExit(10000);
+    }
+
+private:
+    ProgramFolder& FFolder;
+    ChildProcess FProcess;
+};
+
+// A window of the test's own that holds the foreground while the program is driven.
+class ForegroundWindow {
+public:
+    ForegroundWindow()
+        : FWindow(CreateWindowExW(0, L"STATIC", L"e2e foreground", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 600, 200,
+                                  100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {
+        SetForegroundWindow(FWindow);
+        Pump();
+    }
+    ~ForegroundWindow() { DestroyWindow(FWindow); }
+    ForegroundWindow(const ForegroundWindow&) = delete;
+    ForegroundWindow& operator=(const ForegroundWindow&) = delete;
+
+    HWND Handle() const { return FWindow; }
+    static void Pump() {
+        MSG msg{};
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+
+private:
+    HWND FWindow;
+};
+
+// The size of a skin picture, from its PNG header; 0 x 0 when it cannot be read.
+SIZE PictureSize(const ProgramFolder& folder, const std::wstring& skin) {
+    const std::string png = folder.ReadFile(L"resource\\" + skin);
+    if (png.size() < 24) return SIZE{0, 0};
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(png[i])); };
+    const auto word = [&](std::size_t i) {
+        return static_cast<LONG>(byteAt(i) << 24 | byteAt(i + 1) << 16 | byteAt(i + 2) << 8 | byteAt(i + 3));
+    };
+    return SIZE{word(16), word(20)};
+}
+
+// Real input: the pointer moved to a client point of the borderless main window, then a left click.
+void ClickAt(HWND main, POINT client) {
+    const RECT rect = RectOf(main);
+    SetCursorPos(rect.left + client.x, rect.top + client.y);
+    Sleep(150);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+    Sleep(300);
+}
+
+// The centre of a control at (left, top) whose size is that of its skin picture.
+POINT CentreOf(const ProgramFolder& folder, const std::wstring& skin, int left, int top) {
+    const SIZE size = PictureSize(folder, skin);
+    return POINT{left + size.cx / 2, top + size.cy / 2};
+}
+
+// The three tabs sit edge to edge from (15, 59), each as wide as its unticked picture.
+POINT TabCentre(const ProgramFolder& folder, int page) {
+    const wchar_t* const pictures[] = {L"tab\\hot_key_n.png", L"tab\\setting_n.png", L"tab\\about_n.png"};
+    int left = 15;
+    for (int i = 0; i < page; ++i) left += PictureSize(folder, pictures[i]).cx;
+    return CentreOf(folder, pictures[page], left, 59);
+}
+
+// Opens the main window as the tray icon's left click does; false when it did not show.
+bool OpenMainWindow(RunningProgram& program, HWND main) {
+    if (drive::PostTrayCallback(program.Process().Id(), WM_LBUTTONUP) == 0) return false;
+    const bool shown = WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, 5000);
+    Sleep(500);   // painted
+    return shown;
+}
+
+bool ConfigHas(const ProgramFolder& folder, const std::string& line) {
+    return folder.ReadFile(L"config.ini").find(line) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(StartUp, DISABLED_HiddenMainWindowAndTheDeviceSetUp) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(IsWindowVisible(main));
+
+    const std::vector<std::string> log = folder.Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "VYACPI Initialize -> result=0x1") << Joined(log);
+    EXPECT_TRUE(Contains(log, "zamrel ClearHotKey")) << Joined(log);
+    EXPECT_EQ(folder.LogLines("zamrel SetHotKey").size(), 2u) << Joined(log);
+    EXPECT_TRUE(Contains(log, kDefaultTableWrite)) << Joined(log);
+    const std::vector<std::string> subscriptions = folder.LogLines("vyraservice VySysSvr_RegisterNotify");
+    ASSERT_EQ(subscriptions.size(), 1u) << Joined(log);
+    EXPECT_NE(subscriptions[0].find("id=\"DCA9F97F-3ED4-4b5c-A2CD-AB5C7422696C\" -> result=1"), std::string::npos)
+        << subscriptions[0];
+    EXPECT_TRUE(program.Close(main));
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(StartUp, ASecondStartEndsAtOnceAndLeavesTheFirstAlone) {
+    ProgramFolder folder;
+    RunningProgram first(folder);
+    const HWND main = first.WaitForStartUp();
+    ASSERT_TRUE(main);
+    const std::size_t linesBefore = folder.Log().size();
+
+    ChildProcess second(folder.Program(), L"", folder.Path());
+    ASSERT_TRUE(second.Started());
+    EXPECT_TRUE(second.WaitForExit(10000));
+    EXPECT_EQ(second.ExitCode(), 0u);
+    EXPECT_TRUE(first.Process().Running());
+    EXPECT_EQ(drive::FindMainWindow(), main);
+    EXPECT_EQ(folder.Log().size(), linesBefore) << "the second start called a library";
+    EXPECT_TRUE(first.Close(main));
+}
+
+TEST(StartUp, WithAnArgumentTheStartupSettingDecides) {
+    struct Case {
+        const char* config;
+        bool runs;
+    };
+    const Case cases[] = {
+        {nullptr, false},
+        {"[Setting]\r\nStartup=0\r\n", false},
+        {"[Setting]\r\nStartup=1\r\n", true},
+    };
+    for (const Case& c : cases) {
+        ProgramFolder folder;
+        if (c.config) folder.WriteFile(L"config.ini", c.config);
+        RunningProgram program(folder, L"-auto");
+        if (c.runs) {
+            const HWND main = program.WaitForStartUp();
+            EXPECT_TRUE(main) << (c.config ? c.config : "no config.ini");
+            if (main) {
+                EXPECT_TRUE(program.Close(main));
+            }
+        } else {
+            EXPECT_TRUE(program.Process().WaitForExit(10000)) << (c.config ? c.config : "no config.ini");
+            EXPECT_EQ(program.Process().ExitCode(), 0u);
+            EXPECT_TRUE(folder.Log().empty()) << Joined(folder.Log());
+        }
+    }
+}
+
+TEST(StartUp, SubscriptionRetriedAfterRefusals) {
+    ProgramFolder folder;
+    folder.SetSwitch(L"DRAVO_SIM_REFUSE", L"1");
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    const std::string prefix = "vyraservice VySysSvr_RegisterNotify";
+    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines(prefix).size() >= 2; }, 8000)) << Joined(folder.Log());
+    const std::vector<std::string> attempts = folder.LogLines(prefix);
+    EXPECT_NE(attempts[0].find("-> result=0"), std::string::npos) << attempts[0];
+    EXPECT_NE(attempts[1].find("-> result=1"), std::string::npos) << attempts[1];
+    Sleep(2700);   // accepted: no further attempt
+    EXPECT_EQ(folder.LogLines(prefix).size(), 2u);
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(TrayIcon, LeftClickShowsTheMainWindowCentredWithTheShadowAtItsCorner) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_LBUTTONUP), 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, 5000));
+
+    const RECT mainRect = RectOf(main);
+    const int width = mainRect.right - mainRect.left;
+    const int height = mainRect.bottom - mainRect.top;
+    EXPECT_EQ(mainRect.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    EXPECT_EQ(mainRect.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+    const HWND shadow = program.Window(L"TForm3");
+    ASSERT_TRUE(shadow);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(shadow) != FALSE; }, 2000));
+    const RECT shadowRect = RectOf(shadow);
+    EXPECT_EQ(shadowRect.left, mainRect.left);
+    EXPECT_EQ(shadowRect.top, mainRect.top);
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(HotKeys, DISABLED_DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingTheFocus) {
+    ProgramFolder folder;
+    folder.WriteFile(L"config.ini", kShowOnConfig);
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    const HWND status = program.Window(L"TForm2");
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(IsWindowVisible(status));
+    ForegroundWindow foreground;
+    const std::size_t before = folder.LogLines(kCommandOrTable).size();
+
+    PostMessageW(main, kDisplayKey, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(status) != FALSE; }, 5000));
+    const std::vector<std::string> commands = folder.LogLines(kCommandOrTable);
+    ASSERT_EQ(commands.size(), before + 1);
+    EXPECT_EQ(commands.back(), "VYACPI Write function=0x13060001 value=0x2 flag=0x1");
+    const RECT rect = RectOf(status);
+    EXPECT_EQ(rect.right, GetSystemMetrics(SM_CXSCREEN) - 20);
+    EXPECT_EQ(rect.top, 30);
+    ForegroundWindow::Pump();
+    EXPECT_EQ(GetForegroundWindow(), foreground.Handle());
+
+    PostMessageW(main, kDisplayKey, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(status) == FALSE; }, 5000));
+    EXPECT_EQ(folder.LogLines(kCommandOrTable).size(), before + 2);
+    EXPECT_EQ(GetForegroundWindow(), foreground.Handle());
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(HotKeys, DISABLED_KeyboardSwitchKeyWithTheOsdOnAndTheNotificationThatFollows) {
+    ProgramFolder folder;
+    folder.WriteFile(L"config.ini", kShowOnConfig);
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    const HWND status = program.Window(L"TForm2");
+    ASSERT_TRUE(status);
+    const std::string keyboardCommand = "VYACPI Write function=0x13060001 value=0x1 flag=0x1";
+
+    PostMessageW(main, kKeyboardSwitchKey, 0, 0);   // OSD off: nothing is sent
+    Sleep(800);
+    EXPECT_TRUE(folder.LogLines(keyboardCommand).empty());
+    EXPECT_FALSE(IsWindowVisible(status));
+
+    PostMessageW(main, kDisplayKey, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(status) != FALSE; }, 5000));
+    PostMessageW(main, kKeyboardSwitchKey, 0, 0);   // keyboard to the device
+    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines(keyboardCommand).size() == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !folder.LogLines("VYACPI Notify").empty(); }, 5000));
+    Sleep(800);   // the notification's status query
+    EXPECT_TRUE(IsWindowVisible(status));
+
+    PostMessageW(main, kKeyboardSwitchKey, 0, 0);   // keyboard back: the notification hides the status
+    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines(keyboardCommand).size() == 2; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(status) == FALSE; }, 5000)) << Joined(folder.Log());
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(HotKeys, DisconnectedDeviceTheKeysDoNothing) {
+    ProgramFolder folder;
+    folder.WriteFile(L"config.ini", kShowOnConfig);
+    folder.SetSwitch(L"DRAVO_SIM_CONNECTED", L"0");
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    const HWND status = program.Window(L"TForm2");
+    ASSERT_TRUE(status);
+    const std::size_t before = folder.Log().size();
+
+    PostMessageW(main, kDisplayKey, 0, 0);
+    PostMessageW(main, kKeyboardSwitchKey, 0, 0);
+    Sleep(1000);
+    EXPECT_EQ(folder.Log().size(), before) << Joined(folder.Log());
+    EXPECT_FALSE(IsWindowVisible(status));
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(Ending, ClosingTheMainWindowEndsTheProgram) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(program.Close(main));
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+    EXPECT_FALSE(IsWindow(main));
+}
+
+TEST(TrayIcon, RightClickMenuIgnoresClicksWhileOpenAndExitEndsTheProgram) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_RBUTTONUP), 0);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            menu = program.Window(L"#32768");
+            return menu && IsWindowVisible(menu);
+        },
+        5000));
+
+    // Menus cannot be read from another process under Wine; the caption's text comes
+    // from the language library.
+    EXPECT_EQ(folder.LogLines("Lingwa VyTranslateStr key=\"Exit\"").size(), 1u);
+
+    drive::PostTrayCallback(program.Process().Id(), WM_LBUTTONUP);   // the menu is open: ignored
+    Sleep(500);
+    EXPECT_FALSE(IsWindowVisible(main));
+
+    const RECT rect = RectOf(menu);
+    SetCursorPos((rect.left + rect.right) / 2, rect.top + 8);   // the one item, "Exit"
+    Sleep(200);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+    EXPECT_TRUE(program.Process().WaitForExit(10000));
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(DebugOutput, DISABLED_GatedTextsOnlyWithDebugTxtTheOthersAlways) {
+    for (const bool withDebugFile : {false, true}) {
+        drive::DebugOutputMonitor monitor;
+        ASSERT_TRUE(monitor.Listening());
+        ProgramFolder folder;
+        if (withDebugFile) folder.WriteFile(L"debug.txt", "");
+        RunningProgram program(folder);
+        const HWND main = program.WaitForStartUp();
+        ASSERT_TRUE(main);
+        PostMessageW(main, kDisplayKey, 0, 0);
+        PostMessageW(main, kDisplayKey, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return folder.LogLines(kCommandOrTable).size() >= 3; }, 5000))
+            << Joined(folder.Log());
+        EXPECT_TRUE(program.Close(main));
+        Sleep(200);
+
+        const std::vector<std::string> texts = monitor.TextsOf(program.Process().Id());
+        const std::string label = withDebugFile ? "with debug.txt" : "without debug.txt";
+        EXPECT_EQ(Contains(texts, "WM_ZAMREL2_Begin\n"), withDebugFile) << label << "\n" << Joined(texts);
+        EXPECT_EQ(Contains(texts, "WM_ZAMREL2_End\n"), withDebugFile) << label;
+        const std::string path = WideToUtf8(folder.File(L"debug.txt"));
+        EXPECT_TRUE(Contains(texts, path)) << label << ": " << path << "\n" << Joined(texts);
+        for (const char* always : {"WM_CLOSE\n", "FormClose_Begin", "Form2->Close", "FormClose_End"})
+            EXPECT_TRUE(Contains(texts, always)) << label << ": " << always;
+    }
+}
+
+TEST(BadInput, MissingIconShowsTheErrorAndTheProgramGoesOnWithoutThePanel) {
+    ProgramFolder folder;
+    folder.RemoveFile(L"resource\\icon.ico");
+    RunningProgram program(folder);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = program.Window(L"#32770");
+            return box && IsWindowVisible(box);
+        },
+        kStartMs));
+    EXPECT_TRUE(program.Process().Running());
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+
+    const HWND main = program.WaitForMainWindow();
+    ASSERT_TRUE(main);
+    Sleep(500);
+    const std::vector<std::string> log = folder.Log();
+    EXPECT_EQ(log, std::vector<std::string>{"VYACPI Initialize -> result=0x1"}) << "the creation handler went on";
+    EXPECT_TRUE(program.Close(main));
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(BadInput, AMissingLoadedLibraryStartsWithoutIt) {
+    for (const wchar_t* library : {L"zamrel.dll", L"fembra.dll", L"Lingwa.dll"}) {
+        ProgramFolder folder({library});
+        RunningProgram program(folder);
+        const HWND main = program.WaitForStartUp();
+        ASSERT_TRUE(main) << WideToUtf8(library);
+        EXPECT_TRUE(program.Process().Running()) << WideToUtf8(library);
+        EXPECT_FALSE(program.Window(L"#32770")) << WideToUtf8(library) << ": an error was shown";
+        EXPECT_TRUE(program.Close(main)) << WideToUtf8(library);
+        EXPECT_EQ(program.Process().ExitCode(), 0u) << WideToUtf8(library);
+    }
+}
+
+TEST(BadInput, GarbageSettingsStartWithTheDefaultsOrNoKey) {
+    ProgramFolder folder;
+    folder.WriteFile(L"config.ini",
+                     "[HotKey]\r\nKB_Ctrl=yes\r\nKB_Alt=-5\r\nKB_Shift=99999999999999\r\nKB_Key=99\r\n"
+                     "DV_Ctrl=\r\nDV_Alt=1x\r\nDV_Shift=--1\r\nDV_Key=-3\r\n[Setting]\r\nShow=2\r\nStartup=abc\r\n"
+                     "\x01\x02garbage line\r\n");
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(program.Process().Running());
+    EXPECT_FALSE(program.Window(L"#32770")) << "an error was shown";
+    EXPECT_TRUE(folder.LogLines("zamrel SetHotKey").empty()) << Joined(folder.Log());
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(MainWindow, DISABLED_ShapedPagesOnlineAndOfflineWithScreenshots) {
+    for (const bool connected : {true, false}) {
+        ProgramFolder folder;
+        folder.SetSwitch(L"DRAVO_SIM_CONNECTED", connected ? L"1" : L"0");
+        RunningProgram program(folder);
+        const HWND main = program.WaitForStartUp();
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(OpenMainWindow(program, main));
+
+        const RECT rect = RectOf(main);
+        const std::unique_ptr<std::remove_pointer_t<HRGN>, decltype(&DeleteObject)> shape(CreateRectRgn(0, 0, 0, 0),
+                                                                                         &DeleteObject);
+        ASSERT_NE(GetWindowRgn(main, shape.get()), ERROR) << "the main window has no shape";
+        EXPECT_FALSE(PtInRegion(shape.get(), 0, 0)) << "the key colour's corner is part of the window";
+        EXPECT_TRUE(PtInRegion(shape.get(), (rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2));
+
+        const char* state = connected ? "online" : "offline";
+        for (int page = 0; page < 3; ++page) {
+            ClickAt(main, TabCentre(folder, page));
+            const std::wstring name = std::wstring(DRAVO_SCREENSHOT_DIR) + L"main_page" + std::to_wstring(page) +
+                                      L"_" + std::wstring(state, state + std::strlen(state)) + L".png";
+            EXPECT_TRUE(drive::WriteScreenPng(name, rect)) << WideToUtf8(name);
+        }
+        EXPECT_TRUE(program.Close(main));
+    }
+}
+
+TEST(MainWindow, DISABLED_TickingShowWritesTheSettingAtOnce) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(OpenMainWindow(program, main));
+    ClickAt(main, TabCentre(folder, 1));
+    ClickAt(main, CentreOf(folder, L"checkbox\\check_n.png", 44, 119));
+    EXPECT_TRUE(WaitUntil([&] { return ConfigHas(folder, "Show=1"); }, 3000)) << folder.ReadFile(L"config.ini");
+    EXPECT_FALSE(ConfigHas(folder, "[HotKey]"));
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(MainWindow, DISABLED_ApplyWritesTheHotKeysAndRegistersThemDefaultDoesNotSave) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(OpenMainWindow(program, main));
+    const std::size_t registrations = folder.LogLines("zamrel SetHotKey").size();
+
+    ClickAt(main, CentreOf(folder, L"checkbox\\check_n.png", 44, 181));   // Alt for the keyboard switch
+    ClickAt(main, CentreOf(folder, L"button\\button_n.png", 419, 258));   // Apply
+    ASSERT_TRUE(WaitUntil([&] { return ConfigHas(folder, "[HotKey]"); }, 3000));
+    EXPECT_TRUE(ConfigHas(folder, "KB_Alt=1")) << folder.ReadFile(L"config.ini");
+    EXPECT_TRUE(ConfigHas(folder, "KB_Key=58")) << folder.ReadFile(L"config.ini");
+    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines("zamrel SetHotKey").size() >= registrations + 2; }, 3000));
+    const std::vector<std::string> sets = folder.LogLines("zamrel SetHotKey");
+    EXPECT_NE(sets[registrations].find("message=0x8065 key=0xDC flag=0x1 modifiers=0x5"), std::string::npos)
+        << sets[registrations];
+
+    const std::string saved = folder.ReadFile(L"config.ini");
+    ClickAt(main, CentreOf(folder, L"button\\button_n.png", 281, 258));   // Default
+    Sleep(300);
+    EXPECT_EQ(folder.ReadFile(L"config.ini"), saved) << "Default saved";
+    EXPECT_EQ(folder.LogLines("zamrel SetHotKey").size(), registrations + 2) << "Default registered";
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(MainWindow, DISABLED_CloseButtonHidesTheWindowAndItsShadow) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(OpenMainWindow(program, main));
+    const HWND shadow = program.Window(L"TForm3");
+    ASSERT_TRUE(shadow);
+    ClickAt(main, CentreOf(folder, L"button\\x_n.png", 527, 19));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main) && !IsWindowVisible(shadow); }, 3000));
+    EXPECT_TRUE(program.Process().Running());
+    EXPECT_TRUE(program.Close(main));
+}
