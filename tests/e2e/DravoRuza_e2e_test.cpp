@@ -25,7 +25,7 @@ constexpr UINT kKeyboardSwitchKey = 0x8065;
 constexpr UINT kDisplayKey = 0x8066;
 // The defaults: Ctrl+"\" for the keyboard switch, Ctrl+Back for the display,
 // packed as modifier byte and HID usage of each.
-constexpr char kDefaultTableWrite[] = "VYACPI Write function=0x13060001 value=0x2A113111 flag=0x1";
+constexpr char kDefaultTableWrite[] = "VYACPI Write function=0x13060001 value=0x2A113111 flag=0x1 -> result=0x1";
 constexpr char kCommandOrTable[] = "VYACPI Write function=0x13060001";
 
 const char kShowOnConfig[] = "[Setting]\r\nShow=1\r\n";
@@ -171,7 +171,7 @@ bool ConfigHas(const ProgramFolder& folder, const std::string& line) {
 
 }  // namespace
 
-TEST(StartUp, DISABLED_HiddenMainWindowAndTheDeviceSetUp) {
+TEST(StartUp, HiddenMainWindowAndTheDeviceSetUp) {
     ProgramFolder folder;
     RunningProgram program(folder);
     const HWND main = program.WaitForStartUp();
@@ -275,7 +275,7 @@ TEST(TrayIcon, LeftClickShowsTheMainWindowCentredWithTheShadowAtItsCorner) {
     EXPECT_TRUE(program.Close(main));
 }
 
-TEST(HotKeys, DISABLED_DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingTheFocus) {
+TEST(HotKeys, DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingTheFocus) {
     ProgramFolder folder;
     folder.WriteFile(L"config.ini", kShowOnConfig);
     RunningProgram program(folder);
@@ -291,7 +291,7 @@ TEST(HotKeys, DISABLED_DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingThe
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(status) != FALSE; }, 5000));
     const std::vector<std::string> commands = folder.LogLines(kCommandOrTable);
     ASSERT_EQ(commands.size(), before + 1);
-    EXPECT_EQ(commands.back(), "VYACPI Write function=0x13060001 value=0x2 flag=0x1");
+    EXPECT_EQ(commands.back(), "VYACPI Write function=0x13060001 value=0x2 flag=0x1 -> result=0x1");
     const RECT rect = RectOf(status);
     EXPECT_EQ(rect.right, GetSystemMetrics(SM_CXSCREEN) - 20);
     EXPECT_EQ(rect.top, 30);
@@ -305,7 +305,7 @@ TEST(HotKeys, DISABLED_DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingThe
     EXPECT_TRUE(program.Close(main));
 }
 
-TEST(HotKeys, DISABLED_KeyboardSwitchKeyWithTheOsdOnAndTheNotificationThatFollows) {
+TEST(HotKeys, KeyboardSwitchKeyWithTheOsdOnAndTheNotificationThatFollows) {
     ProgramFolder folder;
     folder.WriteFile(L"config.ini", kShowOnConfig);
     RunningProgram program(folder);
@@ -397,7 +397,7 @@ TEST(TrayIcon, RightClickMenuIgnoresClicksWhileOpenAndExitEndsTheProgram) {
     EXPECT_EQ(program.Process().ExitCode(), 0u);
 }
 
-TEST(DebugOutput, DISABLED_GatedTextsOnlyWithDebugTxtTheOthersAlways) {
+TEST(DebugOutput, GatedTextsOnlyWithDebugTxtTheOthersAlways) {
     for (const bool withDebugFile : {false, true}) {
         drive::DebugOutputMonitor monitor;
         ASSERT_TRUE(monitor.Listening());
@@ -475,7 +475,8 @@ TEST(BadInput, GarbageSettingsStartWithTheDefaultsOrNoKey) {
     EXPECT_TRUE(program.Close(main));
 }
 
-TEST(MainWindow, DISABLED_ShapedPagesOnlineAndOfflineWithScreenshots) {
+TEST(MainWindow, ShapedPagesOnlineAndOfflineWithScreenshots) {
+    COLORREF statusPixel[2] = {};
     for (const bool connected : {true, false}) {
         ProgramFolder folder;
         folder.SetSwitch(L"DRAVO_SIM_CONNECTED", connected ? L"1" : L"0");
@@ -491,6 +492,11 @@ TEST(MainWindow, DISABLED_ShapedPagesOnlineAndOfflineWithScreenshots) {
         EXPECT_FALSE(PtInRegion(shape.get(), 0, 0)) << "the key colour's corner is part of the window";
         EXPECT_TRUE(PtInRegion(shape.get(), (rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2));
 
+        const POINT status = CentreOf(folder, L"status\\on.png", 18, 258);
+        HDC screen = GetDC(nullptr);
+        statusPixel[connected ? 0 : 1] = GetPixel(screen, rect.left + status.x, rect.top + status.y);
+        ReleaseDC(nullptr, screen);
+
         const char* state = connected ? "online" : "offline";
         for (int page = 0; page < 3; ++page) {
             ClickAt(main, TabCentre(folder, page));
@@ -500,9 +506,10 @@ TEST(MainWindow, DISABLED_ShapedPagesOnlineAndOfflineWithScreenshots) {
         }
         EXPECT_TRUE(program.Close(main));
     }
+    EXPECT_NE(statusPixel[0], statusPixel[1]) << "the status picture is the same online and offline";
 }
 
-TEST(MainWindow, DISABLED_TickingShowWritesTheSettingAtOnce) {
+TEST(MainWindow, TickingShowWritesTheSettingAtOnce) {
     ProgramFolder folder;
     RunningProgram program(folder);
     const HWND main = program.WaitForStartUp();
@@ -515,7 +522,7 @@ TEST(MainWindow, DISABLED_TickingShowWritesTheSettingAtOnce) {
     EXPECT_TRUE(program.Close(main));
 }
 
-TEST(MainWindow, DISABLED_ApplyWritesTheHotKeysAndRegistersThemDefaultDoesNotSave) {
+TEST(MainWindow, ApplyWritesTheHotKeysAndRegistersThemDefaultDoesNotSave) {
     ProgramFolder folder;
     RunningProgram program(folder);
     const HWND main = program.WaitForStartUp();
@@ -541,7 +548,7 @@ TEST(MainWindow, DISABLED_ApplyWritesTheHotKeysAndRegistersThemDefaultDoesNotSav
     EXPECT_TRUE(program.Close(main));
 }
 
-TEST(MainWindow, DISABLED_CloseButtonHidesTheWindowAndItsShadow) {
+TEST(MainWindow, CloseButtonHidesTheWindowAndItsShadow) {
     ProgramFolder folder;
     RunningProgram program(folder);
     const HWND main = program.WaitForStartUp();
