@@ -424,17 +424,24 @@ TEST(DebugOutput, GatedTextsOnlyWithDebugTxtTheOthersAlways) {
     }
 }
 
-TEST(BadInput, MissingIconShowsTheErrorAndTheProgramGoesOnWithoutThePanel) {
-    ProgramFolder folder;
-    folder.RemoveFile(L"resource\\icon.ico");
-    RunningProgram program(folder);
+// The error box the application shows, once it is up.
+HWND WaitForErrorBox(RunningProgram& program) {
     HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil(
+    WaitUntil(
         [&] {
             box = program.Window(L"#32770");
             return box && IsWindowVisible(box);
         },
-        kStartMs));
+        kStartMs);
+    return box && IsWindowVisible(box) ? box : nullptr;
+}
+
+TEST(BadInput, MissingIconShowsTheErrorAndTheProgramGoesOnWithoutThePanel) {
+    ProgramFolder folder;
+    folder.RemoveFile(L"resource\\icon.ico");
+    RunningProgram program(folder);
+    const HWND box = WaitForErrorBox(program);
+    ASSERT_TRUE(box);
     EXPECT_TRUE(program.Process().Running());
     PostMessageW(box, WM_COMMAND, IDOK, 0);
 
@@ -445,6 +452,37 @@ TEST(BadInput, MissingIconShowsTheErrorAndTheProgramGoesOnWithoutThePanel) {
     EXPECT_EQ(log, std::vector<std::string>{"VYACPI Initialize -> result=0x1"}) << "the creation handler went on";
     EXPECT_TRUE(program.Close(main));
     EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(BadInput, MissingPanelSkinShowsTheErrorAndTheWindowStillCloses) {
+    for (const wchar_t* skin : {L"resource\\background\\DV_bg02.png", L"resource\\tab\\tab_bg01.png"}) {
+        ProgramFolder folder;
+        folder.RemoveFile(skin);
+        RunningProgram program(folder);
+        const HWND box = WaitForErrorBox(program);
+        ASSERT_TRUE(box) << WideToUtf8(skin);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        const HWND main = program.WaitForMainWindow();
+        ASSERT_TRUE(main) << WideToUtf8(skin);
+        Sleep(500);
+        EXPECT_TRUE(folder.LogLines("vyraservice").empty()) << WideToUtf8(skin) << ": the creation handler went on";
+        EXPECT_TRUE(program.Close(main)) << WideToUtf8(skin);
+        EXPECT_EQ(program.Process().ExitCode(), 0u) << WideToUtf8(skin);
+    }
+}
+
+TEST(BadInput, MissingStatusOrShadowSkinShowsTheErrorAndEnds) {
+    for (const wchar_t* skin : {L"resource\\status\\osd001.png", L"resource\\background\\DV_bg02_shadow.png"}) {
+        ProgramFolder folder;
+        folder.RemoveFile(skin);
+        RunningProgram program(folder);
+        const HWND box = WaitForErrorBox(program);
+        ASSERT_TRUE(box) << WideToUtf8(skin);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(program.Process().WaitForExit(10000)) << WideToUtf8(skin);
+        EXPECT_EQ(program.Process().ExitCode(), 0u) << WideToUtf8(skin);
+        EXPECT_TRUE(folder.Log().empty()) << WideToUtf8(skin) << ": the main window was made";
+    }
 }
 
 TEST(BadInput, AMissingLoadedLibraryStartsWithoutIt) {
