@@ -165,6 +165,17 @@ bool OpenMainWindow(RunningProgram& program, HWND main) {
     return shown;
 }
 
+// A client pixel of the main window as shown, with the pointer out of the way.
+COLORREF PixelAwayFromPointer(HWND main, POINT client) {
+    const RECT rect = RectOf(main);
+    SetCursorPos(rect.left - 40, rect.top - 40);
+    Sleep(700);   // the hover look is gone
+    const HDC screen = GetDC(nullptr);
+    const COLORREF pixel = GetPixel(screen, rect.left + client.x, rect.top + client.y);
+    ReleaseDC(nullptr, screen);
+    return pixel;
+}
+
 bool ConfigHas(const ProgramFolder& folder, const std::string& line) {
     return folder.ReadFile(L"config.ini").find(line) != std::string::npos;
 }
@@ -560,7 +571,7 @@ TEST(MainWindow, TickingShowWritesTheSettingAtOnce) {
     EXPECT_TRUE(program.Close(main));
 }
 
-TEST(MainWindow, ApplyWritesTheHotKeysAndRegistersThemDefaultDoesNotSave) {
+TEST(MainWindow, ApplyWritesTheHotKeysDefaultRestoresThemWithoutSaving) {
     ProgramFolder folder;
     RunningProgram program(folder);
     const HWND main = program.WaitForStartUp();
@@ -568,7 +579,10 @@ TEST(MainWindow, ApplyWritesTheHotKeysAndRegistersThemDefaultDoesNotSave) {
     ASSERT_TRUE(OpenMainWindow(program, main));
     const std::size_t registrations = folder.LogLines("zamrel SetHotKey").size();
 
-    ClickAt(main, CentreOf(folder, L"checkbox\\check_n.png", 44, 181));   // Alt for the keyboard switch
+    const POINT altBox = CentreOf(folder, L"checkbox\\check_n.png", 44, 181);   // Alt for the keyboard switch
+    const COLORREF untickedAlt = PixelAwayFromPointer(main, altBox);
+    ClickAt(main, altBox);
+    EXPECT_NE(PixelAwayFromPointer(main, altBox), untickedAlt) << "Alt was not ticked";
     ClickAt(main, CentreOf(folder, L"button\\button_n.png", 419, 258));   // Apply
     ASSERT_TRUE(WaitUntil([&] { return ConfigHas(folder, "[HotKey]"); }, 3000));
     EXPECT_TRUE(ConfigHas(folder, "KB_Alt=1")) << folder.ReadFile(L"config.ini");
@@ -581,6 +595,7 @@ TEST(MainWindow, ApplyWritesTheHotKeysAndRegistersThemDefaultDoesNotSave) {
     const std::string saved = folder.ReadFile(L"config.ini");
     ClickAt(main, CentreOf(folder, L"button\\button_n.png", 281, 258));   // Default
     Sleep(300);
+    EXPECT_EQ(PixelAwayFromPointer(main, altBox), untickedAlt) << "Default left Alt ticked";
     EXPECT_EQ(folder.ReadFile(L"config.ini"), saved) << "Default saved";
     EXPECT_EQ(folder.LogLines("zamrel SetHotKey").size(), registrations + 2) << "Default registered";
     EXPECT_TRUE(program.Close(main));
@@ -598,4 +613,50 @@ TEST(MainWindow, CloseButtonHidesTheWindowAndItsShadow) {
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main) && !IsWindowVisible(shadow); }, 3000));
     EXPECT_TRUE(program.Process().Running());
     EXPECT_TRUE(program.Close(main));
+}
+
+
+TEST(MainWindow, ChoosingAnotherKeyAndApplyRegistersIt) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(OpenMainWindow(program, main));
+    const std::size_t registrations = folder.LogLines("zamrel SetHotKey").size();
+
+    // The keyboard switch's key box: its drop-down button, then the item above the
+    // chosen "\" in the list that opens below the box, "/".
+    ClickAt(main, POINT{255, 189});
+    Sleep(300);
+    ClickAt(main, POINT{180, 247});
+    ClickAt(main, CentreOf(folder, L"button\\button_n.png", 419, 258));   // Apply
+    ASSERT_TRUE(WaitUntil([&] { return ConfigHas(folder, "[HotKey]"); }, 3000));
+    EXPECT_TRUE(ConfigHas(folder, "KB_Key=57")) << folder.ReadFile(L"config.ini");
+    EXPECT_TRUE(ConfigHas(folder, "DV_Key=59")) << folder.ReadFile(L"config.ini");
+    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines("zamrel SetHotKey").size() >= registrations + 2; }, 3000));
+    const std::vector<std::string> sets = folder.LogLines("zamrel SetHotKey");
+    EXPECT_NE(sets[registrations].find("message=0x8065 key=0xBF flag=0x1 modifiers=0x4"), std::string::npos)
+        << sets[registrations];
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(MainWindow, AboutPageShowsTheStatusButtonOnlyWithDebugTxt) {
+    std::vector<std::uint32_t> aboutPage[2];
+    for (const bool withDebugFile : {false, true}) {
+        ProgramFolder folder;
+        if (withDebugFile) folder.WriteFile(L"debug.txt", "");
+        RunningProgram program(folder);
+        const HWND main = program.WaitForStartUp();
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(OpenMainWindow(program, main));
+        ClickAt(main, TabCentre(folder, 2));
+        PixelAwayFromPointer(main, POINT{0, 0});
+        aboutPage[withDebugFile ? 1 : 0] = drive::CaptureScreen(RectOf(main));
+        if (withDebugFile)
+            drive::WriteScreenPng(std::wstring(DRAVO_SCREENSHOT_DIR) + L"main_page2_debug.png", RectOf(main));
+        EXPECT_TRUE(program.Close(main));
+    }
+    ASSERT_FALSE(aboutPage[0].empty());
+    ASSERT_EQ(aboutPage[0].size(), aboutPage[1].size());
+    EXPECT_NE(aboutPage[0], aboutPage[1]) << "the about page looks the same with debug.txt";
 }
