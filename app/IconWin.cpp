@@ -1,8 +1,6 @@
 #include "IconWin.h"
 
-#include <memory>
-
-#include "PngManager.h"
+#include "PictureWindow.h"
 
 TForm2* Form2 = nullptr;
 
@@ -22,24 +20,7 @@ TForm2::TForm2(TComponent* owner) : TForm(owner) {
     SetCaption(L"Form2");
     OnDestroy = TNotifyEvent(this, &TForm2::FormDestroy);
 
-    const UnicodeString path = ExtractFilePath(Application->ExeName()) + kStatusImage;
-    auto decoded = std::make_unique<TBitmap>();   // freed also when the load raises
-    decoded->SetPixelFormat(pf32bit);
-    lm::LoadPngToBitmap(path, decoded.get());
-
-    FImage = new TImage(this);
-    FImage->SetParent(this);
-    FImage->SetLeft(0);
-    FImage->SetTop(0);
-    FImage->Picture()->Bitmap()->Assign(decoded.get());
-
-    FFormMaker.SetClickThrough(true);
-    FFormMaker.SetPerPixelAlpha(true);
-    FFormMaker.SetDraggable(false);
-    FFormMaker.SetUseConstantAlpha(true);
-    FFormMaker.SetConstantAlpha(255);
-    FFormMaker.Attach(FImage);
-    FFormMaker.Apply();
+    FImage = BuildLayeredPicture(this, kStatusImage, FFormMaker);
 
     SetLeft(GetSystemMetrics(SM_CXSCREEN) - Width() - kRightMargin);
     SetTop(kTopMargin);
@@ -48,8 +29,7 @@ TForm2::TForm2(TComponent* owner) : TForm(owner) {
 TForm2::~TForm2() = default;
 
 void TForm2::FormDestroy(TObject*) {
-    if (FImage) FreeComponent(FImage);
-    FImage = nullptr;
+    FreePicture(FImage);
 }
 
 // The window is topmost and click-through: whatever shows or raises it (Show,
