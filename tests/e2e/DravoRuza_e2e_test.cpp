@@ -660,3 +660,40 @@ TEST(MainWindow, AboutPageShowsTheStatusButtonOnlyWithDebugTxt) {
     ASSERT_EQ(aboutPage[0].size(), aboutPage[1].size());
     EXPECT_NE(aboutPage[0], aboutPage[1]) << "the about page looks the same with debug.txt";
 }
+
+TEST(MainWindow, DraggingTheBackgroundMovesTheWindowAndTheShadowFollows) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(OpenMainWindow(program, main));
+    const HWND shadow = program.Window(L"TForm3");
+    ASSERT_TRUE(shadow);
+    const RECT before = RectOf(main);
+
+    SetCursorPos(before.left + 300, before.top + 30);   // the background, between the icon and the close button
+    Sleep(150);
+    INPUT press{};
+    press.type = INPUT_MOUSE;
+    press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &press, sizeof press);
+    Sleep(200);
+    for (int step = 1; step <= 5; ++step) {
+        SetCursorPos(before.left + 300 - 12 * step, before.top + 30 - 10 * step);
+        Sleep(60);
+    }
+    INPUT release{};
+    release.type = INPUT_MOUSE;
+    release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &release, sizeof release);
+
+    ASSERT_TRUE(WaitUntil([&] { return RectOf(main).left != before.left; }, 3000)) << "the window did not move";
+    Sleep(300);
+    const RECT after = RectOf(main);
+    EXPECT_EQ(after.left, before.left - 60);
+    EXPECT_EQ(after.top, before.top - 50);
+    const RECT shadowRect = RectOf(shadow);
+    EXPECT_EQ(shadowRect.left, after.left);
+    EXPECT_EQ(shadowRect.top, after.top);
+    EXPECT_TRUE(program.Close(main));
+}
