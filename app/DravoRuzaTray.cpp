@@ -174,7 +174,11 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
     OnClose = TCloseEvent(this, &TForm1::FormClose);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The panel goes with this object, before the base classes free the child
+    // controls and the window, whose last messages must not reach MyWindowProc.
+    WindowProc = TWndMethod(this, &TForm1::WndProc);
+}
 
 void TForm1::FormCreate(TObject*) {
     VyAcpiInitialize();

@@ -25,7 +25,7 @@ constexpr UINT kKeyboardSwitchKey = 0x8065;
 constexpr UINT kDisplayKey = 0x8066;
 // The defaults: Ctrl+"\" for the keyboard switch, Ctrl+Back for the display,
 // packed as modifier byte and HID usage of each.
-constexpr char kDefaultTableWrite[] = "VYACPI Write function=0x13060001 value=0x2A113111 flag=0x1";
+constexpr char kDefaultTableWrite[] = "VYACPI Write function=0x13060001 value=0x2A113111 flag=0x1 -> result=0x1";
 constexpr char kCommandOrTable[] = "VYACPI Write function=0x13060001";
 
 const char kShowOnConfig[] = "[Setting]\r\nShow=1\r\n";
@@ -165,13 +165,24 @@ bool OpenMainWindow(RunningProgram& program, HWND main) {
     return shown;
 }
 
+// A client pixel of the main window as shown, with the pointer out of the way.
+COLORREF PixelAwayFromPointer(HWND main, POINT client) {
+    const RECT rect = RectOf(main);
+    SetCursorPos(rect.left - 40, rect.top - 40);
+    Sleep(700);   // the hover look is gone
+    const HDC screen = GetDC(nullptr);
+    const COLORREF pixel = GetPixel(screen, rect.left + client.x, rect.top + client.y);
+    ReleaseDC(nullptr, screen);
+    return pixel;
+}
+
 bool ConfigHas(const ProgramFolder& folder, const std::string& line) {
     return folder.ReadFile(L"config.ini").find(line) != std::string::npos;
 }
 
 }  // namespace
 
-TEST(StartUp, DISABLED_HiddenMainWindowAndTheDeviceSetUp) {
+TEST(StartUp, HiddenMainWindowAndTheDeviceSetUp) {
     ProgramFolder folder;
     RunningProgram program(folder);
     const HWND main = program.WaitForStartUp();
@@ -275,7 +286,7 @@ TEST(TrayIcon, LeftClickShowsTheMainWindowCentredWithTheShadowAtItsCorner) {
     EXPECT_TRUE(program.Close(main));
 }
 
-TEST(HotKeys, DISABLED_DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingTheFocus) {
+TEST(HotKeys, DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingTheFocus) {
     ProgramFolder folder;
     folder.WriteFile(L"config.ini", kShowOnConfig);
     RunningProgram program(folder);
@@ -291,7 +302,7 @@ TEST(HotKeys, DISABLED_DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingThe
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(status) != FALSE; }, 5000));
     const std::vector<std::string> commands = folder.LogLines(kCommandOrTable);
     ASSERT_EQ(commands.size(), before + 1);
-    EXPECT_EQ(commands.back(), "VYACPI Write function=0x13060001 value=0x2 flag=0x1");
+    EXPECT_EQ(commands.back(), "VYACPI Write function=0x13060001 value=0x2 flag=0x1 -> result=0x1");
     const RECT rect = RectOf(status);
     EXPECT_EQ(rect.right, GetSystemMetrics(SM_CXSCREEN) - 20);
     EXPECT_EQ(rect.top, 30);
@@ -305,7 +316,7 @@ TEST(HotKeys, DISABLED_DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingThe
     EXPECT_TRUE(program.Close(main));
 }
 
-TEST(HotKeys, DISABLED_KeyboardSwitchKeyWithTheOsdOnAndTheNotificationThatFollows) {
+TEST(HotKeys, KeyboardSwitchKeyWithTheOsdOnAndTheNotificationThatFollows) {
     ProgramFolder folder;
     folder.WriteFile(L"config.ini", kShowOnConfig);
     RunningProgram program(folder);
@@ -397,7 +408,7 @@ TEST(TrayIcon, RightClickMenuIgnoresClicksWhileOpenAndExitEndsTheProgram) {
     EXPECT_EQ(program.Process().ExitCode(), 0u);
 }
 
-TEST(DebugOutput, DISABLED_GatedTextsOnlyWithDebugTxtTheOthersAlways) {
+TEST(DebugOutput, GatedTextsOnlyWithDebugTxtTheOthersAlways) {
     for (const bool withDebugFile : {false, true}) {
         drive::DebugOutputMonitor monitor;
         ASSERT_TRUE(monitor.Listening());
@@ -424,17 +435,24 @@ TEST(DebugOutput, DISABLED_GatedTextsOnlyWithDebugTxtTheOthersAlways) {
     }
 }
 
-TEST(BadInput, MissingIconShowsTheErrorAndTheProgramGoesOnWithoutThePanel) {
-    ProgramFolder folder;
-    folder.RemoveFile(L"resource\\icon.ico");
-    RunningProgram program(folder);
+// The error box the application shows, once it is up.
+HWND WaitForErrorBox(RunningProgram& program) {
     HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil(
+    WaitUntil(
         [&] {
             box = program.Window(L"#32770");
             return box && IsWindowVisible(box);
         },
-        kStartMs));
+        kStartMs);
+    return box && IsWindowVisible(box) ? box : nullptr;
+}
+
+TEST(BadInput, MissingIconShowsTheErrorAndTheProgramGoesOnWithoutThePanel) {
+    ProgramFolder folder;
+    folder.RemoveFile(L"resource\\icon.ico");
+    RunningProgram program(folder);
+    const HWND box = WaitForErrorBox(program);
+    ASSERT_TRUE(box);
     EXPECT_TRUE(program.Process().Running());
     PostMessageW(box, WM_COMMAND, IDOK, 0);
 
@@ -445,6 +463,37 @@ TEST(BadInput, MissingIconShowsTheErrorAndTheProgramGoesOnWithoutThePanel) {
     EXPECT_EQ(log, std::vector<std::string>{"VYACPI Initialize -> result=0x1"}) << "the creation handler went on";
     EXPECT_TRUE(program.Close(main));
     EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(BadInput, MissingPanelSkinShowsTheErrorAndTheWindowStillCloses) {
+    for (const wchar_t* skin : {L"resource\\background\\DV_bg02.png", L"resource\\tab\\tab_bg01.png"}) {
+        ProgramFolder folder;
+        folder.RemoveFile(skin);
+        RunningProgram program(folder);
+        const HWND box = WaitForErrorBox(program);
+        ASSERT_TRUE(box) << WideToUtf8(skin);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        const HWND main = program.WaitForMainWindow();
+        ASSERT_TRUE(main) << WideToUtf8(skin);
+        Sleep(500);
+        EXPECT_TRUE(folder.LogLines("vyraservice").empty()) << WideToUtf8(skin) << ": the creation handler went on";
+        EXPECT_TRUE(program.Close(main)) << WideToUtf8(skin);
+        EXPECT_EQ(program.Process().ExitCode(), 0u) << WideToUtf8(skin);
+    }
+}
+
+TEST(BadInput, MissingStatusOrShadowSkinShowsTheErrorAndEnds) {
+    for (const wchar_t* skin : {L"resource\\status\\osd001.png", L"resource\\background\\DV_bg02_shadow.png"}) {
+        ProgramFolder folder;
+        folder.RemoveFile(skin);
+        RunningProgram program(folder);
+        const HWND box = WaitForErrorBox(program);
+        ASSERT_TRUE(box) << WideToUtf8(skin);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(program.Process().WaitForExit(10000)) << WideToUtf8(skin);
+        EXPECT_EQ(program.Process().ExitCode(), 0u) << WideToUtf8(skin);
+        EXPECT_TRUE(folder.Log().empty()) << WideToUtf8(skin) << ": the main window was made";
+    }
 }
 
 TEST(BadInput, AMissingLoadedLibraryStartsWithoutIt) {
@@ -475,7 +524,8 @@ TEST(BadInput, GarbageSettingsStartWithTheDefaultsOrNoKey) {
     EXPECT_TRUE(program.Close(main));
 }
 
-TEST(MainWindow, DISABLED_ShapedPagesOnlineAndOfflineWithScreenshots) {
+TEST(MainWindow, ShapedPagesOnlineAndOfflineWithScreenshots) {
+    COLORREF statusPixel[2] = {};
     for (const bool connected : {true, false}) {
         ProgramFolder folder;
         folder.SetSwitch(L"DRAVO_SIM_CONNECTED", connected ? L"1" : L"0");
@@ -491,6 +541,11 @@ TEST(MainWindow, DISABLED_ShapedPagesOnlineAndOfflineWithScreenshots) {
         EXPECT_FALSE(PtInRegion(shape.get(), 0, 0)) << "the key colour's corner is part of the window";
         EXPECT_TRUE(PtInRegion(shape.get(), (rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2));
 
+        const POINT status = CentreOf(folder, L"status\\on.png", 18, 258);
+        HDC screen = GetDC(nullptr);
+        statusPixel[connected ? 0 : 1] = GetPixel(screen, rect.left + status.x, rect.top + status.y);
+        ReleaseDC(nullptr, screen);
+
         const char* state = connected ? "online" : "offline";
         for (int page = 0; page < 3; ++page) {
             ClickAt(main, TabCentre(folder, page));
@@ -500,9 +555,10 @@ TEST(MainWindow, DISABLED_ShapedPagesOnlineAndOfflineWithScreenshots) {
         }
         EXPECT_TRUE(program.Close(main));
     }
+    EXPECT_NE(statusPixel[0], statusPixel[1]) << "the status picture is the same online and offline";
 }
 
-TEST(MainWindow, DISABLED_TickingShowWritesTheSettingAtOnce) {
+TEST(MainWindow, TickingShowWritesTheSettingAtOnce) {
     ProgramFolder folder;
     RunningProgram program(folder);
     const HWND main = program.WaitForStartUp();
@@ -515,7 +571,7 @@ TEST(MainWindow, DISABLED_TickingShowWritesTheSettingAtOnce) {
     EXPECT_TRUE(program.Close(main));
 }
 
-TEST(MainWindow, DISABLED_ApplyWritesTheHotKeysAndRegistersThemDefaultDoesNotSave) {
+TEST(MainWindow, ApplyWritesTheHotKeysDefaultRestoresThemWithoutSaving) {
     ProgramFolder folder;
     RunningProgram program(folder);
     const HWND main = program.WaitForStartUp();
@@ -523,7 +579,10 @@ TEST(MainWindow, DISABLED_ApplyWritesTheHotKeysAndRegistersThemDefaultDoesNotSav
     ASSERT_TRUE(OpenMainWindow(program, main));
     const std::size_t registrations = folder.LogLines("zamrel SetHotKey").size();
 
-    ClickAt(main, CentreOf(folder, L"checkbox\\check_n.png", 44, 181));   // Alt for the keyboard switch
+    const POINT altBox = CentreOf(folder, L"checkbox\\check_n.png", 44, 181);   // Alt for the keyboard switch
+    const COLORREF untickedAlt = PixelAwayFromPointer(main, altBox);
+    ClickAt(main, altBox);
+    EXPECT_NE(PixelAwayFromPointer(main, altBox), untickedAlt) << "Alt was not ticked";
     ClickAt(main, CentreOf(folder, L"button\\button_n.png", 419, 258));   // Apply
     ASSERT_TRUE(WaitUntil([&] { return ConfigHas(folder, "[HotKey]"); }, 3000));
     EXPECT_TRUE(ConfigHas(folder, "KB_Alt=1")) << folder.ReadFile(L"config.ini");
@@ -536,12 +595,13 @@ TEST(MainWindow, DISABLED_ApplyWritesTheHotKeysAndRegistersThemDefaultDoesNotSav
     const std::string saved = folder.ReadFile(L"config.ini");
     ClickAt(main, CentreOf(folder, L"button\\button_n.png", 281, 258));   // Default
     Sleep(300);
+    EXPECT_EQ(PixelAwayFromPointer(main, altBox), untickedAlt) << "Default left Alt ticked";
     EXPECT_EQ(folder.ReadFile(L"config.ini"), saved) << "Default saved";
     EXPECT_EQ(folder.LogLines("zamrel SetHotKey").size(), registrations + 2) << "Default registered";
     EXPECT_TRUE(program.Close(main));
 }
 
-TEST(MainWindow, DISABLED_CloseButtonHidesTheWindowAndItsShadow) {
+TEST(MainWindow, CloseButtonHidesTheWindowAndItsShadow) {
     ProgramFolder folder;
     RunningProgram program(folder);
     const HWND main = program.WaitForStartUp();
@@ -552,5 +612,88 @@ TEST(MainWindow, DISABLED_CloseButtonHidesTheWindowAndItsShadow) {
     ClickAt(main, CentreOf(folder, L"button\\x_n.png", 527, 19));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main) && !IsWindowVisible(shadow); }, 3000));
     EXPECT_TRUE(program.Process().Running());
+    EXPECT_TRUE(program.Close(main));
+}
+
+
+TEST(MainWindow, ChoosingAnotherKeyAndApplyRegistersIt) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(OpenMainWindow(program, main));
+    const std::size_t registrations = folder.LogLines("zamrel SetHotKey").size();
+
+    // The keyboard switch's key box: its drop-down button, then the item above the
+    // chosen "\" in the list that opens below the box, "/".
+    ClickAt(main, POINT{255, 189});
+    Sleep(300);
+    ClickAt(main, POINT{180, 247});
+    ClickAt(main, CentreOf(folder, L"button\\button_n.png", 419, 258));   // Apply
+    ASSERT_TRUE(WaitUntil([&] { return ConfigHas(folder, "[HotKey]"); }, 3000));
+    EXPECT_TRUE(ConfigHas(folder, "KB_Key=57")) << folder.ReadFile(L"config.ini");
+    EXPECT_TRUE(ConfigHas(folder, "DV_Key=59")) << folder.ReadFile(L"config.ini");
+    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines("zamrel SetHotKey").size() >= registrations + 2; }, 3000));
+    const std::vector<std::string> sets = folder.LogLines("zamrel SetHotKey");
+    EXPECT_NE(sets[registrations].find("message=0x8065 key=0xBF flag=0x1 modifiers=0x4"), std::string::npos)
+        << sets[registrations];
+    EXPECT_TRUE(program.Close(main));
+}
+
+TEST(MainWindow, AboutPageShowsTheStatusButtonOnlyWithDebugTxt) {
+    std::vector<std::uint32_t> aboutPage[2];
+    for (const bool withDebugFile : {false, true}) {
+        ProgramFolder folder;
+        if (withDebugFile) folder.WriteFile(L"debug.txt", "");
+        RunningProgram program(folder);
+        const HWND main = program.WaitForStartUp();
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(OpenMainWindow(program, main));
+        ClickAt(main, TabCentre(folder, 2));
+        PixelAwayFromPointer(main, POINT{0, 0});
+        aboutPage[withDebugFile ? 1 : 0] = drive::CaptureScreen(RectOf(main));
+        if (withDebugFile)
+            drive::WriteScreenPng(std::wstring(DRAVO_SCREENSHOT_DIR) + L"main_page2_debug.png", RectOf(main));
+        EXPECT_TRUE(program.Close(main));
+    }
+    ASSERT_FALSE(aboutPage[0].empty());
+    ASSERT_EQ(aboutPage[0].size(), aboutPage[1].size());
+    EXPECT_NE(aboutPage[0], aboutPage[1]) << "the about page looks the same with debug.txt";
+}
+
+TEST(MainWindow, DraggingTheBackgroundMovesTheWindowAndTheShadowFollows) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(OpenMainWindow(program, main));
+    const HWND shadow = program.Window(L"TForm3");
+    ASSERT_TRUE(shadow);
+    const RECT before = RectOf(main);
+
+    SetCursorPos(before.left + 300, before.top + 30);   // the background, between the icon and the close button
+    Sleep(150);
+    INPUT press{};
+    press.type = INPUT_MOUSE;
+    press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &press, sizeof press);
+    Sleep(200);
+    for (int step = 1; step <= 5; ++step) {
+        SetCursorPos(before.left + 300 - 12 * step, before.top + 30 - 10 * step);
+        Sleep(60);
+    }
+    INPUT release{};
+    release.type = INPUT_MOUSE;
+    release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &release, sizeof release);
+
+    ASSERT_TRUE(WaitUntil([&] { return RectOf(main).left != before.left; }, 3000)) << "the window did not move";
+    Sleep(300);
+    const RECT after = RectOf(main);
+    EXPECT_EQ(after.left, before.left - 60);
+    EXPECT_EQ(after.top, before.top - 50);
+    const RECT shadowRect = RectOf(shadow);
+    EXPECT_EQ(shadowRect.left, after.left);
+    EXPECT_EQ(shadowRect.top, after.top);
     EXPECT_TRUE(program.Close(main));
 }

@@ -178,10 +178,10 @@ std::vector<std::string> DebugOutputMonitor::TextsOf(DWORD processId) {
 
 RECT ScreenRect() { return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
-bool WriteScreenPng(const std::wstring& path, RECT area) {
+std::vector<std::uint32_t> CaptureScreen(RECT area) {
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) return {};
     std::unique_ptr<HDC__, DcReleaser> screen(GetDC(nullptr), DcReleaser{nullptr});
     std::unique_ptr<HDC__, DcDeleter> memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO info{};
@@ -193,23 +193,30 @@ bool WriteScreenPng(const std::wstring& path, RECT area) {
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     std::unique_ptr<void, ObjectDeleter> bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || !bits) return false;
+    if (!bitmap || !bits) return {};
     const HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
     const BOOL copied = BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY | CAPTUREBLT);
     SelectObject(memory.get(), old);
-    if (!copied) return false;
+    if (!copied) return {};
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> result(pixels, pixels + static_cast<std::size_t>(width) * height);
+    for (std::uint32_t& pixel : result) pixel &= 0xFFFFFF;
+    return result;
+}
 
+bool WriteScreenPng(const std::wstring& path, RECT area) {
+    const std::vector<std::uint32_t> pixels = CaptureScreen(area);
+    if (pixels.empty()) return false;
     pngtest::TestImage image;
-    image.width = static_cast<std::uint32_t>(width);
-    image.height = static_cast<std::uint32_t>(height);
+    image.width = static_cast<std::uint32_t>(area.right - area.left);
+    image.height = static_cast<std::uint32_t>(area.bottom - area.top);
     image.colorType = 2;
     image.bitDepth = 8;
-    image.samples.reserve(static_cast<std::size_t>(width) * height * 3);
-    const auto* pixels = static_cast<const std::uint8_t*>(bits);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
-        image.samples.push_back(pixels[i * 4 + 2]);
-        image.samples.push_back(pixels[i * 4 + 1]);
-        image.samples.push_back(pixels[i * 4 + 0]);
+    image.samples.reserve(pixels.size() * 3);
+    for (const std::uint32_t pixel : pixels) {
+        image.samples.push_back(static_cast<std::uint16_t>(pixel >> 16 & 0xFF));
+        image.samples.push_back(static_cast<std::uint16_t>(pixel >> 8 & 0xFF));
+        image.samples.push_back(static_cast<std::uint16_t>(pixel & 0xFF));
     }
     pngtest::WriteOptions options;
     options.filter = 0;

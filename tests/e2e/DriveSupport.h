@@ -3,6 +3,7 @@
 // callback, started processes that end with their owner, screenshots.
 #include "Win32.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -78,6 +79,10 @@ private:
     CRITICAL_SECTION FLock;
     std::vector<std::pair<DWORD, std::string>> FTexts;
 };
+
+// The screen's pixels in the rectangle, rows top-down, 0x00RRGGBB; empty when they
+// could not be read.
+std::vector<std::uint32_t> CaptureScreen(RECT area);
 
 // The screen's rectangle (or part of it) as a PNG file; false when it could not be written.
 bool WriteScreenPng(const std::wstring& path, RECT area);

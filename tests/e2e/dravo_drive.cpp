@@ -2,7 +2,7 @@
 //   dravo_drive wait-main MS          the hidden main window exists
 //   dravo_drive tray-click left|right the tray icon's callback, as a click would give it
 //   dravo_drive wait-shown MS         the main window is visible
-//   dravo_drive screenshot FILE.png   the whole screen
+//   dravo_drive screenshot FILE.png [main]  the whole screen, or the main window with its shadow
 //   dravo_drive close                 closes the main window, which ends the program
 //   dravo_drive windows               lists the program's top-level windows
 // Exit code 0 on success, 1 on failure, 2 on a wrong command line.
@@ -19,7 +19,7 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: dravo_drive wait-main MS | tray-click left|right | wait-shown MS | screenshot FILE | close\n",
+    std::fputs("usage: dravo_drive wait-main MS | tray-click left|right | wait-shown MS | screenshot FILE [main] | close | windows\n",
                stderr);
     return 2;
 }
@@ -45,6 +45,22 @@ int TrayClick(const std::wstring& button) {
     const DWORD process = drive::ProcessOf(main);
     drive::PostTrayCallback(process, down);
     return Result(drive::PostTrayCallback(process, up) > 0, "no tray window");
+}
+
+// The main window and its shadow, with a margin, within the screen.
+RECT MainWindowArea() {
+    const HWND main = drive::FindMainWindow();
+    RECT area{};
+    GetWindowRect(main, &area);
+    if (HWND shadow = drive::WindowOf(drive::ProcessOf(main), L"TForm3")) {
+        RECT shadowRect{};
+        GetWindowRect(shadow, &shadowRect);
+        UnionRect(&area, &area, &shadowRect);
+    }
+    InflateRect(&area, 24, 24);
+    const RECT screen = drive::ScreenRect();
+    IntersectRect(&area, &area, &screen);
+    return area;
 }
 
 int ListWindows() {
@@ -77,6 +93,8 @@ int Run(int count, wchar_t** args) {
     if (command == L"tray-click" && count == 3) return TrayClick(args[2]);
     if (command == L"screenshot" && count == 3)
         return Result(drive::WriteScreenPng(args[2], drive::ScreenRect()), "the screenshot was not written");
+    if (command == L"screenshot" && count == 4 && std::wstring(args[3]) == L"main")
+        return Result(drive::WriteScreenPng(args[2], MainWindowArea()), "the screenshot was not written");
     if (command == L"close" && count == 2) {
         const HWND main = drive::FindMainWindow();
         return Result(main && PostMessageW(main, WM_CLOSE, 0, 0), "no main window");
