@@ -46,6 +46,25 @@ private:
     bool FMadeIcon = false;
 };
 
+// No resource\icon.ico beside the test program while this object lives; an icon
+// found there is put back afterwards.
+class IconAwayFromProgram {
+public:
+    IconAwayFromProgram()
+        : FIcon(ExtractFilePath(Application->ExeName()) + L"resource\\icon.ico"), FAside(FIcon + L".away") {
+        FMoved = MoveFileExW(FIcon.c_str(), FAside.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    }
+    ~IconAwayFromProgram() {
+        if (FMoved) MoveFileExW(FAside.c_str(), FIcon.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+    bool Absent() const { return !FileExists(FIcon); }
+
+private:
+    UnicodeString FIcon;
+    UnicodeString FAside;
+    bool FMoved = false;
+};
+
 struct Recorder {
     int shows = 0;
     int closes = 0;
@@ -152,8 +171,8 @@ TEST_F(TrayControlTest, DestroyFreesWhatCreateMadeAndLeavesTheTimerToTheForm) {
 }
 
 TEST_F(TrayControlTest, MissingIconEndsCreateWithTheErrorAndDestroyStillWorks) {
-    if (FileExists(ExtractFilePath(Application->ExeName()) + L"resource\\icon.ico"))
-        GTEST_SKIP() << "an icon lies beside the test program";
+    IconAwayFromProgram away;
+    ASSERT_TRUE(away.Absent());
     CTrayControl tray;
     EXPECT_THROW(tray.Create(), Exception);
     EXPECT_FALSE(tray.TrayIcon());
