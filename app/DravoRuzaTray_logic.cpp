@@ -67,10 +67,10 @@ bool HandleMainWindowMessage(const TMessage& message, MainWindowActions& actions
     case kWmClose:
         actions.DebugText(L"WM_CLOSE\n");
         break;
-    case kWmKeyboardSwitchKey:
+    case WM_ZAMREL1:
         HandleKeyboardSwitchKey(actions);
         break;
-    case kWmDisplayKey:
+    case WM_ZAMREL2:
         HandleDisplayKey(actions);
         break;
     case kWmEraseBkgnd:

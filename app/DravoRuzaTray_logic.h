@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Classes.h"
+#include "Layout_logic.h"
 #include "Types.h"
 
 namespace mainwindow {
@@ -23,8 +24,6 @@ constexpr std::uint32_t kWmMove = 0x0003;
 constexpr std::uint32_t kWmClose = 0x0010;
 constexpr std::uint32_t kWmEraseBkgnd = 0x0014;
 constexpr std::uint32_t kWmMoving = 0x0216;
-constexpr std::uint32_t kWmKeyboardSwitchKey = 0x8065;
-constexpr std::uint32_t kWmDisplayKey = 0x8066;
 
 // True for the service's LParam as a 32-bit or a 64-bit window message carries it.
 bool IsServiceNotification(std::intptr_t lParam);

@@ -92,7 +92,7 @@ TEST(MainWindowMessage, NotificationWhateverItsNumberIsHandledAndNotPassedOn) {
         {"debug text first", 0x8100, true, false, true, "text Notify...0xA0020001\n; show? no; "},
         {"WM_MOVE taken as one", kWmMove, false, false, false, "show? no; "},
         {"WM_ERASEBKGND taken as one", kWmEraseBkgnd, false, true, true, "show? yes; keyboard? yes; show status; "},
-        {"hot key taken as one", kWmDisplayKey, false, false, false, "show? no; "},
+        {"hot key taken as one", WM_ZAMREL2, false, false, false, "show? no; "},
         {"WM_CLOSE taken as one", kWmClose, false, false, false, "show? no; "},
     };
     for (const Case& c : cases) {
@@ -136,7 +136,7 @@ TEST(MainWindowMessage, KeyboardSwitchKey) {
         actions.osdOn = c.osdOn;
         actions.statusVisible = c.statusVisible;
         actions.showChecked = c.showChecked;
-        EXPECT_TRUE(HandleMainWindowMessage(Message(kWmKeyboardSwitchKey), actions)) << c.label;
+        EXPECT_TRUE(HandleMainWindowMessage(Message(WM_ZAMREL1), actions)) << c.label;
         EXPECT_EQ(Joined(actions.log), c.want) << c.label;
     }
 }
@@ -166,7 +166,7 @@ TEST(MainWindowMessage, DisplayKey) {
         actions.connected = c.connected;
         actions.showChecked = c.showChecked;
         actions.osdOn = c.osdOn;
-        EXPECT_TRUE(HandleMainWindowMessage(Message(kWmDisplayKey), actions)) << c.label;
+        EXPECT_TRUE(HandleMainWindowMessage(Message(WM_ZAMREL2), actions)) << c.label;
         EXPECT_EQ(Joined(actions.log), c.want) << c.label;
     }
 }
