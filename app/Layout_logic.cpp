@@ -46,18 +46,6 @@ PanelSettings ReadPanelSettings(ProfileStore& store) {
     return settings;
 }
 
-void WriteHotKeySettings(ProfileStore& store, const HotKeySettings& settings) {
-    const wchar_t* const section = L"HotKey";
-    store.WriteValue(section, L"KB_Ctrl", SwitchValueText(settings.kbCtrl));
-    store.WriteValue(section, L"KB_Alt", SwitchValueText(settings.kbAlt));
-    store.WriteValue(section, L"KB_Shift", SwitchValueText(settings.kbShift));
-    store.WriteValue(section, L"DV_Ctrl", SwitchValueText(settings.dvCtrl));
-    store.WriteValue(section, L"DV_Alt", SwitchValueText(settings.dvAlt));
-    store.WriteValue(section, L"DV_Shift", SwitchValueText(settings.dvShift));
-    store.WriteValue(section, L"KB_Key", std::to_wstring(settings.kbKey));
-    store.WriteValue(section, L"DV_Key", std::to_wstring(settings.dvKey));
-}
-
 void WriteSwitchSetting(ProfileStore& store, const wchar_t* key, bool ticked) {
     store.WriteValue(L"Setting", key, SwitchValueText(ticked));
 }

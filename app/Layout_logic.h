@@ -61,8 +61,5 @@ protected:
 
 // Reads all ten entries, in their order, each with its default.
 PanelSettings ReadPanelSettings(ProfileStore& store);
-// Writes the eight entries of section HotKey: switches as "1" or "0", keys as
-// decimal indexes.
-void WriteHotKeySettings(ProfileStore& store, const HotKeySettings& settings);
 // Writes Show or Startup of section Setting at once.
 void WriteSwitchSetting(ProfileStore& store, const wchar_t* key, bool ticked);

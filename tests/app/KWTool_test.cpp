@@ -66,11 +66,10 @@ TEST(ConfigFile, MissingFileGivesDefaultsAndWrittenValuesReadBack) {
     EXPECT_EQ(defaults.hotKeys.kbKey, 58);
     EXPECT_EQ(defaults.hotKeys.dvKey, 59);
 
-    HotKeySettings written;
-    written.kbShift = true;
-    written.kbKey = 0;
-    written.dvKey = -1;
-    WriteHotKeySettings(config, written);
+    config.WriteValue(L"HotKey", L"KB_Ctrl", L"0");
+    config.WriteValue(L"HotKey", L"KB_Shift", L"1");
+    config.WriteValue(L"HotKey", L"KB_Key", L"0");
+    config.WriteValue(L"HotKey", L"DV_Key", L"-1");
     WriteSwitchSetting(config, L"Startup", true);
     const PanelSettings read = ReadPanelSettings(config);
     EXPECT_FALSE(read.hotKeys.kbCtrl);

@@ -152,28 +152,6 @@ TEST(PanelSettings, OddValuesReadAsUntickedOrAsTheirNumber) {
     }
 }
 
-TEST(PanelSettings, HotKeysAreWrittenInOrderAndReadBack) {
-    HotKeySettings written;
-    written.kbAlt = true;
-    written.dvCtrl = true;
-    written.dvShift = true;
-    written.kbKey = 69;
-    written.dvKey = -1;   // a key box without a chosen item
-    FakeStore store;
-    WriteHotKeySettings(store, written);
-    const std::vector<std::string> writes = {
-        "write HotKey KB_Ctrl 0", "write HotKey KB_Alt 1",  "write HotKey KB_Shift 0", "write HotKey DV_Ctrl 1",
-        "write HotKey DV_Alt 0",  "write HotKey DV_Shift 1", "write HotKey KB_Key 69", "write HotKey DV_Key -1",
-    };
-    EXPECT_EQ(store.log, writes);
-
-    const HotKeySettings read = ReadPanelSettings(store).hotKeys;
-    EXPECT_EQ(std::vector<bool>({read.kbCtrl, read.kbAlt, read.kbShift, read.dvCtrl, read.dvAlt, read.dvShift}),
-              std::vector<bool>({false, true, false, true, false, true}));
-    EXPECT_EQ(read.kbKey, 69);
-    EXPECT_EQ(read.dvKey, -1);
-}
-
 TEST(PanelSettings, SwitchSettingIsWrittenAtOnceAsOneOrZero) {
     FakeStore store;
     WriteSwitchSetting(store, L"Show", true);
