@@ -13,6 +13,7 @@
 
 #include "Classes.h"
 #include "DravoRuzaTray.h"
+#include "FileTree.h"
 #include "IconWin.h"
 #include "Layout.h"
 #include "SimTestSupport.h"
@@ -21,39 +22,11 @@
 
 namespace paneltest {
 
-inline void RemoveTree(const UnicodeString& folder) {
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const UnicodeString name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(folder + name + L"\\");
-            else
-                DeleteFileW((folder + name).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
+using testfiles::RemoveTree;
 
 // Copies the tree under from to to, all but the file whose path under from is skipped.
-inline void CopyTree(const UnicodeString& from, const UnicodeString& to, const UnicodeString& skipped,
-                     const UnicodeString& relative = UnicodeString()) {
-    CreateDirectoryW((to + relative).c_str(), nullptr);
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((from + relative + L"*").c_str(), &found);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE) << WideToUtf8(from + relative);
-    do {
-        const UnicodeString name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            CopyTree(from, to, skipped, relative + name + L"\\");
-        else if (relative + name != skipped)
-            CopyFileW((from + relative + name).c_str(), (to + relative + name).c_str(), FALSE);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+inline void CopyTree(const UnicodeString& from, const UnicodeString& to, const UnicodeString& skipped) {
+    ASSERT_TRUE(testfiles::CopyTree(from, to, skipped)) << WideToUtf8(from);
 }
 
 // The skins copied beside the test program at build time.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "FileTree.h"
 #include "SysUtils.h"
 
 #ifndef DRAVO_RESOURCE_DIR
@@ -24,39 +25,6 @@ std::wstring ExeFolder() {
     return folder.substr(0, folder.find_last_of(L"\\/") + 1);
 }
 
-void CopyTree(const std::wstring& from, const std::wstring& to) {
-    CreateDirectoryW(to.c_str(), nullptr);
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((from + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            CopyTree(from + name + L"\\", to + name + L"\\");
-        else
-            CopyFileW((from + name).c_str(), (to + name).c_str(), FALSE);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(folder + name + L"\\");
-            else
-                DeleteFileW((folder + name).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 }  // namespace
 
 ProgramFolder::ProgramFolder(const std::vector<std::wstring>& leaveOut) {
@@ -71,14 +39,14 @@ ProgramFolder::ProgramFolder(const std::vector<std::wstring>& leaveOut) {
         if (std::find(leaveOut.begin(), leaveOut.end(), file) != leaveOut.end()) continue;
         EXPECT_TRUE(CopyFileW((build + file).c_str(), (FPath + file).c_str(), FALSE)) << WideToUtf8(file);
     }
-    CopyTree(DRAVO_RESOURCE_DIR, FPath + L"resource\\");
+    EXPECT_TRUE(testfiles::CopyTree(DRAVO_RESOURCE_DIR, FPath + L"resource\\"));
     for (const std::wstring& file : leaveOut) DeleteFileW((FPath + file).c_str());
     SetSwitch(L"DRAVO_SIM_LOG", (FPath + L"sim.log").c_str());
 }
 
 ProgramFolder::~ProgramFolder() {
     for (const std::wstring& name : FSwitches) SetEnvironmentVariableW(name.c_str(), nullptr);
-    RemoveTree(FPath);
+    testfiles::RemoveTree(FPath);
 }
 
 void ProgramFolder::SetSwitch(const wchar_t* name, const wchar_t* value) {
