@@ -138,3 +138,42 @@ TEST(PngManager, TheLibraryLiesBesideTheProgram) {
     EXPECT_EQ(ExtractFileName(path), L"fembra.dll");
     EXPECT_EQ(ExtractFilePath(path), ExtractFilePath(GetModuleName(nullptr)));
 }
+
+// Whatever happens to the copy, each record that ReadPngEx filled goes back to the
+// library once; a failed decode gives nothing back.
+TEST(PngManager, FreesEachDecodedRecordOnceEvenWhenCopyingRaises) {
+    const UnicodeString library = ExtractFilePath(GetModuleName(nullptr)) + L"fembra_fake.dll";
+    PngManager manager(library);
+    HMODULE loaded = GetModuleHandleW(library.c_str());
+    ASSERT_NE(loaded, nullptr);
+    const auto frees = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(loaded, "FakeFreeCount")));
+    ASSERT_NE(frees, nullptr);
+
+    struct Case {
+        const char* what;
+        pngtest::Bytes file;
+        bool raises;
+        bool decoded;
+        int wantFrees;
+    };
+    const Case cases[] = {
+        {"decoded and copied", {'G'}, false, true, 1},
+        {"decoded, copying raises", {'W'}, true, false, 1},
+        {"not decoded", {'x'}, false, false, 0},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const UnicodeString path = folder.Write(L"skin.png", c.file);
+        TFileStream stream(path, fmOpenRead | fmShareDenyNone);
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf32bit);
+        const int before = frees();
+        bool decoded = false;
+        if (c.raises)
+            EXPECT_THROW(manager.ReadPng(&stream, &bitmap), EInvalidGraphic) << c.what;
+        else
+            decoded = manager.ReadPng(&stream, &bitmap);
+        EXPECT_EQ(decoded, c.decoded) << c.what;
+        EXPECT_EQ(frees() - before, c.wantFrees) << c.what;
+    }
+}

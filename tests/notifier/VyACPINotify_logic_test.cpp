@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,14 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
 template <std::size_t N>
 std::vector<std::uint8_t> Bytes(const std::array<std::uint8_t, N>& a) {
     return std::vector<std::uint8_t>(a.begin(), a.end());
+}
+
+// Leaves a pattern in the stack below its caller, where the locals of the caller's
+// next call will lie: a buffer that the code forgets to set then holds the pattern,
+// not zeroes left there by chance.
+[[gnu::noinline]] void FillStackBelow() {
+    volatile std::uint8_t area[16384];
+    for (std::size_t i = 0; i < sizeof area; ++i) area[i] = 0xA5;
 }
 
 // n waits that time out; the client stops the thread during the last one.
@@ -367,6 +376,7 @@ TEST(NotifyThreadProc, EveryBroadcastCarriesTheFixedWordsEvenWhenTheRequestFails
         FakePlatform platform(globals);
         platform.script = {{1, false, false}, {3, false, false}, {1, true, false}};
 
+        FillStackBelow();
         NotifyThreadProc(globals, platform, kEvent);
 
         ASSERT_EQ(platform.posts.size(), 3u) << "device " << device;
