@@ -304,10 +304,7 @@ void DvComboBoxBase::TrackListLeave(bool nonClient) {
 }
 
 void DvComboBoxBase::Apply(const PointerActions& actions) {
-    if (actions.releaseCapture) {
-        if (FList) FList->SetMouseCapture(false);
-        ReleaseCapture();
-    }
+    if (actions.releaseCapture) ReleaseCapture();
     if (actions.takeCapture && FList) SetCapture(FList->Handle());
     if (actions.watch != LeaveWatch::None && FList) TrackListLeave(actions.watch == LeaveWatch::NonClientArea);
 }
