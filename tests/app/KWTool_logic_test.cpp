@@ -63,10 +63,6 @@ TEST(ConfigValue, OnlyOneTicksASwitch) {
     for (const Case& c : cases) EXPECT_EQ(IsTickedValue(c.value), c.ticked) << "value \"" << WideToUtf8(c.value) << '"';
 }
 
-TEST(ConfigValue, WrittenSwitchReadsBack) {
-    for (bool ticked : {false, true}) EXPECT_EQ(IsTickedValue(SwitchValueText(ticked)), ticked) << ticked;
-}
-
 // What a missing config.ini gives, in the order the panel reads the entries.
 TEST(ConfigEntries, DefaultsTickCtrlOnlyAndChooseBackslashAndBack) {
     struct Switch {

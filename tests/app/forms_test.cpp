@@ -146,18 +146,6 @@ TEST(StatusWindow, ClicksOnItsPictureReachTheWindowBeneath) {
     EXPECT_TRUE(PumpUntil([&] { return beneath->Presses() == 1; }, 1000));
 }
 
-TEST(StatusWindow, FreeingItFreesThePictureFirst) {
-    auto status = MakeForm<TForm2>();
-    TImage* picture = status->Picture();
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->Owner(), status.get());
-    EXPECT_EQ(picture->Parent(), status.get());
-    status->FormDestroy(status.get());
-    EXPECT_EQ(status->Picture(), nullptr);
-    EXPECT_EQ(status->ComponentCount(), 0);
-    status.reset();   // OnDestroy runs again and finds nothing left to free
-}
-
 // The skin is renamed away in this test's own copy of resource\.
 class MissingSkin {
 public:

@@ -80,15 +80,23 @@ TEST(AlphaBlendClipped, ClipsToBothBitmapsAndLeavesTheCallersOriginAlone) {
 }
 
 TEST(AlphaBlendBitmap, ASmallerSourceBlendsOnlyTheTopLeftAreaYetTheWholeDestinationBecomes24Bit) {
-    auto destination = MakeBitmap(3, 2, pf32bit, Bgra{100, 100, 100, 255});
-    auto source = MakeBitmap(1, 1, pf32bit, kHalfLight);
-    AlphaBlendBitmap(destination.get(), source.get(), 128);
-    ASSERT_EQ(destination->PixelFormat(), pf24bit);
-    EXPECT_EQ(GetPixel(*destination, 0, 0), kGrey) << "200 at half opacity over 100 through alpha 128";
-    SetPixel(*source, 0, 0, Bgra{200, 200, 200, 128});
-    AlphaBlendBitmap(destination.get(), source.get(), 255);
-    EXPECT_EQ(GetPixel(*destination, 0, 0), (Bgra{150, 150, 150, 0}));
-    EXPECT_EQ(GetPixel(*destination, 2, 1), kGrey);
+    const Bgra untouched{40, 40, 40, 0};
+    struct Case {
+        std::uint8_t opacity;
+        std::uint8_t blended;   // 200 through alpha 128 at the opacity, over 40
+    };
+    const Case cases[] = {{128, 70}, {255, 120}};
+    for (const Case& c : cases) {
+        auto destination = MakeBitmap(3, 2, pf32bit, Bgra{40, 40, 40, 255});
+        auto source = MakeBitmap(1, 1, pf32bit, kHalfLight);
+        AlphaBlendBitmap(destination.get(), source.get(), c.opacity);
+        ASSERT_EQ(destination->PixelFormat(), pf24bit);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const Bgra want = x == 0 && y == 0 ? Bgra{c.blended, c.blended, c.blended, 0} : untouched;
+                EXPECT_EQ(GetPixel(*destination, x, y), want) << "opacity " << int(c.opacity) << " at " << x << "," << y;
+            }
+    }
 }
 
 // ---- Alpha mask ----

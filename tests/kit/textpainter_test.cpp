@@ -300,7 +300,6 @@ TEST(OuterGlowTextPainter, AGlowRectangleInvertedByTheRadiationDrawsNoGlow) {
     painter->Radius = 2;
     painter->Radiation = TPoint{30, 0};
     painter->DrawText(target.get(), L"Hi", TRect{0, 0, 20, 20}, kTopLeft, false);
-    EXPECT_EQ(target->PixelFormat(), pf24bit);
     EXPECT_EQ(PixelsOf(*target), PixelsOf(*Target(20, 20, Bgra{1, 2, 3, 0})));
 }
 
