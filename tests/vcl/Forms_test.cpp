@@ -220,11 +220,26 @@ TEST(TMouse, CursorPosIsTheSystemsPointer) {
     TForm form(nullptr);   // Wine moves the pointer for a process with a window in front
     form.Show();
     SetForegroundWindow(form.Handle());
-    Pump(20);
-    Mouse->SetCursorPos(Point(321, 234));
-    // The display takes the move a moment later.
-    PumpUntil([] { return Mouse->CursorPos() == Point(321, 234); }, 1000);
-    EXPECT_EQ(Mouse->CursorPos(), Point(321, 234));
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form.Handle() && GetActiveWindow() == form.Handle(); },
+                          2000));
+    // For 100 ms after a move the system answers from its own record of the
+    // pointer; only later does it ask the display. A position read back within that
+    // time, or one that an earlier test left behind, shows nothing: the places
+    // differ from where the pointer is, and each must still be reported once the
+    // display is asked.
+    POINT start{};
+    GetCursorPos(&start);
+    const TPoint places[] = {Point(start.x == 321 ? 322 : 321, 234), Point(start.x == 457 ? 458 : 457, 389)};
+    for (const TPoint& place : places) {
+        Mouse->SetCursorPos(place);
+        const DWORD moved = GetTickCount();
+        const bool reported = PumpUntil([&] { return GetTickCount() - moved > 300 && Mouse->CursorPos() == place; }, 3000);
+        EXPECT_TRUE(reported) << "at " << place.X << "," << place.Y;
+        POINT system{};
+        GetCursorPos(&system);
+        EXPECT_EQ(Mouse->CursorPos(), Point(system.x, system.y));
+        EXPECT_EQ(Mouse->CursorPos(), place);
+    }
 }
 
 }  // namespace
