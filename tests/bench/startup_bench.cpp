@@ -81,17 +81,6 @@ HWND WindowOfProcess(const wchar_t* className, const wchar_t* caption, DWORD pro
     return window && drive::ProcessOf(window) == processId ? window : nullptr;
 }
 
-// The size of a PNG file's image, from its header; {0, 0} when it cannot be read.
-SIZE PngSize(const std::string& png) {
-    if (png.size() < 24) return {0, 0};
-    const auto be32 = [&](std::size_t at) {
-        return static_cast<LONG>((static_cast<unsigned char>(png[at]) << 24) |
-                                 (static_cast<unsigned char>(png[at + 1]) << 16) |
-                                 (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]));
-    };
-    return {be32(16), be32(20)};
-}
-
 // Opens the main window as a left click on the tray icon does, then closes it with
 // its close button; true when it was shown and hidden again.
 bool ShowAndHideMainWindow(drive::ProgramFolder& folder, DWORD processId) {
@@ -102,16 +91,8 @@ bool ShowAndHideMainWindow(drive::ProgramFolder& folder, DWORD processId) {
         return false;
     }
     Sleep(1000);   // let it paint
-    const SIZE button = PngSize(folder.ReadFile(kCloseButtonSkin));
-    RECT window{};
-    GetWindowRect(main, &window);
-    SetCursorPos(window.left + kCloseButton.x + button.cx / 2, window.top + kCloseButton.y + button.cy / 2);
-    Sleep(150);
-    INPUT clicks[2] = {};
-    clicks[0].type = clicks[1].type = INPUT_MOUSE;
-    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, clicks, sizeof(INPUT));
+    const SIZE button = drive::PngPictureSize(folder.ReadFile(kCloseButtonSkin));
+    drive::ClickAt(main, POINT{kCloseButton.x + button.cx / 2, kCloseButton.y + button.cy / 2});
     if (!drive::WaitUntil([&] { return IsWindowVisible(main) == FALSE; }, 10000)) {
         std::fprintf(stderr, "startup_bench: the main window was not hidden by its close button\n");
         return false;
