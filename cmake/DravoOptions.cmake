@@ -5,12 +5,34 @@ target_compile_options(dravo_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
 if(WIN32)
   target_compile_definitions(dravo_options INTERFACE
     UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
+  # Each function and datum in a section of its own, so that the shipped files'
+  # link can drop what nothing calls (dravo_shipped).
+  target_compile_options(dravo_options INTERFACE -ffunction-sections -fdata-sections)
 else()
   # The native build holds the platform-free units; it always runs them sanitized.
   set(DRAVO_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_compile_options(dravo_options INTERFACE ${DRAVO_SANITIZE})
   target_link_options(dravo_options INTERFACE ${DRAVO_SANITIZE})
 endif()
+
+# dravo_shipped(<target>): a file that ships. Its link drops unreferenced sections
+# and merges identical strings, and it takes the quiet terminate handler of
+# runtime/ in place of the C++ runtime's, which brings a symbol demangler along:
+# each makes the image smaller, and none costs speed. Its sections start on page
+# boundaries in the file too: Windows maps an image from the file either way, but
+# Wine can map only page-aligned sections and reads the others into private memory
+# of the process, page for page.
+# A file given NO_RUNTIME links no runtime at all, so it has no handler to replace,
+# and it is a few KB: page-aligned sections would make it several times larger on
+# disk than they save in memory.
+function(dravo_shipped target)
+  cmake_parse_arguments(ARG "NO_RUNTIME" "" "" ${ARGN})
+  target_link_options(${target} PRIVATE -Wl,--gc-sections -Wl,-O1)
+  if(NOT ARG_NO_RUNTIME)
+    target_link_options(${target} PRIVATE -Wl,--file-alignment,0x1000)
+    target_link_libraries(${target} PRIVATE quiet_terminate)
+  endif()
+endfunction()
 
 if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   # __stdcall exports are named without decoration in the .def files; let the
@@ -32,12 +54,17 @@ function(dravo_check_exports target)
     VERBATIM)
 endfunction()
 
-# dravo_add_dll(<name> SOURCES <files incl. the .def> LIBS <targets> EXPORTS <as for dravo_check_exports>)
-# A DLL named <name>.dll (no "lib" prefix), its exports checked after every link.
+# dravo_add_dll(<name> [NO_RUNTIME] SOURCES <files incl. the .def> LIBS <targets> EXPORTS <as for dravo_check_exports>)
+# A DLL named <name>.dll (no "lib" prefix), shipped, its exports checked after every link.
 function(dravo_add_dll name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXPORTS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_RUNTIME" "" "SOURCES;LIBS;EXPORTS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} dravo_options)
+  if(ARG_NO_RUNTIME)
+    dravo_shipped(${name} NO_RUNTIME)
+  else()
+    dravo_shipped(${name})
+  endif()
   dravo_check_exports(${name} ${ARG_EXPORTS})
 endfunction()

@@ -1,6 +1,8 @@
 // The notification library: opens the ACPI device, sends "INIT", and broadcasts a
 // registered message to all top-level windows for each notification of the device.
-// The logic is in VyACPINotify_logic; this file binds it to Win32.
+// The logic is in VyACPINotify_logic; this file binds it to Win32. The library
+// links no C or C++ runtime: its entry point is LibraryStartup below, and nothing
+// here may throw.
 
 #include <windows.h>
 
@@ -30,9 +32,9 @@ std::uint32_t RegisterBroadcastMessage() { return RegisterWindowMessageA(acpinot
 
 }  // namespace
 
-// Set while the library is loaded, in this order, before DllMain runs.
-IsWow64ProcessFn g_pfnIsWow64Process = ResolveIsWow64Process();
-acpinotify::NotifyGlobals g_globals{RegisterBroadcastMessage()};
+// Set while the library is loaded, in this order, before DllMain runs (LibraryStartup).
+IsWow64ProcessFn g_pfnIsWow64Process = nullptr;
+acpinotify::NotifyGlobals g_globals;
 
 namespace {
 
@@ -125,6 +127,16 @@ DWORD WINAPI NotifyThreadStart(LPVOID event) {
 extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
+// The entry point the linker names: without a runtime, nothing else runs the
+// load-time initialisers before DllMain.
+BOOL WINAPI LibraryStartup(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_pfnIsWow64Process = ResolveIsWow64Process();
+        g_globals.g_uBroadcastMsg = RegisterBroadcastMessage();
+    }
+    return DllMain(instance, reason, reserved);
+}
 
 BOOLEAN WINAPI InitACPIInterface() { return acpinotify::InitACPIInterface(g_globals, g_platform) ? TRUE : FALSE; }
 

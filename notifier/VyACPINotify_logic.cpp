@@ -1,7 +1,6 @@
 #include "VyACPINotify_logic.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace acpinotify {
 namespace {
@@ -89,9 +88,9 @@ int InitNotifyThread(NotifyGlobals& globals, AcpiPlatform& platform) {
         return 1;
     }
 
-    std::vector<std::uint8_t> reply(kInitReplyBytes);
+    std::uint8_t reply[kInitReplyBytes];   // the driver's answer is not read
     std::uint32_t replyBytes = kInitReplyBytes;
-    InvokeACPIInitMethod(globals, platform, reply.data(), replyBytes);
+    InvokeACPIInitMethod(globals, platform, reply, replyBytes);
 
     const Handle thread = platform.StartNotifyThread(event);
     globals.g_hNotifyThread = thread;

@@ -73,11 +73,12 @@ protected:
     ~AcpiPlatform() = default;
 };
 
-// The library's process globals. The DLL keeps one instance; tests make their own.
+// The library's process globals. The DLL keeps one instance, initialised before any
+// code runs (hence the constant constructor); tests make their own.
 // The stop flag and the device handle are read by the notify thread while the
 // client's thread writes them, hence atomics.
 struct NotifyGlobals {
-    explicit NotifyGlobals(std::uint32_t broadcastMsg = 0) : g_uBroadcastMsg(broadcastMsg) {}
+    constexpr explicit NotifyGlobals(std::uint32_t broadcastMsg = 0) : g_uBroadcastMsg(broadcastMsg) {}
 
     std::uint32_t g_uBroadcastMsg;
     std::uint32_t g_bIsWow64 = 0;

@@ -37,14 +37,16 @@ void TPngImage::AssignTo(TPersistent* dest) {
 }
 
 void TPngImage::LoadFromFile(const UnicodeString& fileName) {
-    const std::vector<std::uint8_t> file = ReadWholeFile(fileName, kMaxPngFileSize, L"PNG file is too large");
     PngDecoded image;
-    try {
-        image = DecodePng(file.data(), file.size());
-    } catch (const PngDecodeError& e) {
-        throw EInvalidGraphic(L"Invalid PNG file \"" + fileName + L"\": " +
-                              UnicodeString(e.what(), e.what() + std::strlen(e.what())));
-    }
+    {
+        const std::vector<std::uint8_t> file = ReadWholeFile(fileName, kMaxPngFileSize, L"PNG file is too large");
+        try {
+            image = DecodePng(file.data(), file.size());
+        } catch (const PngDecodeError& e) {
+            throw EInvalidGraphic(L"Invalid PNG file \"" + fileName + L"\": " +
+                                  UnicodeString(e.what(), e.what() + std::strlen(e.what())));
+        }
+    }   // the file's bytes are gone before the bitmap is made
 
     auto pixels = std::make_unique<TBitmap>();
     pixels->SetPixelFormat(pf32bit);
@@ -54,6 +56,7 @@ void TPngImage::LoadFromFile(const UnicodeString& fileName) {
         RgbaRowToBgra(image.rgba.data() + y * rowBytes, static_cast<std::uint8_t*>(pixels->ScanLine(static_cast<int>(y))),
                       image.width);
     }
+    image = PngDecoded();   // the decoded rows go before the picture is drawn or loaded again
     FPixels = std::move(pixels);
     Changed();
 }

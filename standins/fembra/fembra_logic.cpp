@@ -1,6 +1,5 @@
 #include "fembra_logic.h"
 
-#include <cstring>
 #include <utility>
 
 namespace fembra {
@@ -14,12 +13,18 @@ std::unique_ptr<RecordImage> ExpandForRecord(PngDecoded decoded) {
         image->colorType = kColorTypeRgba;
         image->pixels = std::move(decoded.rgba);
     } else {
+        // R, G, B moved down within the decoded buffer rather than into a second one:
+        // each byte's place lies at or before where it comes from.
         image->colorType = kColorTypeRgb;
+        image->pixels = std::move(decoded.rgba);
         const std::size_t pixelCount = std::size_t(decoded.width) * decoded.height;
+        std::uint8_t* p = image->pixels.data();
+        for (std::size_t i = 0; i < pixelCount; ++i) {
+            p[i * 3] = p[i * 4];
+            p[i * 3 + 1] = p[i * 4 + 1];
+            p[i * 3 + 2] = p[i * 4 + 2];
+        }
         image->pixels.resize(pixelCount * 3);
-        const std::uint8_t* src = decoded.rgba.data();
-        std::uint8_t* dst = image->pixels.data();
-        for (std::size_t i = 0; i < pixelCount; ++i, src += 4, dst += 3) std::memcpy(dst, src, 3);
         rowBytes = std::size_t(decoded.width) * 3;
     }
     image->rows.resize(decoded.height);
@@ -45,9 +50,13 @@ std::int32_t ReadPngInto(PngData* data, PngReadCallback read, void* userData, st
     *data = PngData{};
     if (!read) return 0;
     try {
-        std::vector<std::uint8_t> input;
-        if (!ReadAllInput(read, userData, limit, input)) return 0;
-        std::unique_ptr<RecordImage> image = ExpandForRecord(DecodePng(input.data(), input.size()));
+        PngDecoded decoded;
+        {
+            std::vector<std::uint8_t> input;
+            if (!ReadAllInput(read, userData, limit, input)) return 0;
+            decoded = DecodePng(input.data(), input.size());
+        }   // the file's bytes are gone before the record is built
+        std::unique_ptr<RecordImage> image = ExpandForRecord(std::move(decoded));
         data->width = image->width;
         data->height = image->height;
         data->bitDepth = 8;

@@ -15,6 +15,7 @@
 #include "SysUtils.h"
 
 using drive::ChildProcess;
+using drive::ClickAt;
 using drive::ProgramFolder;
 using drive::WaitUntil;
 
@@ -121,26 +122,7 @@ private:
 
 // The size of a skin picture, from its PNG header; 0 x 0 when it cannot be read.
 SIZE PictureSize(const ProgramFolder& folder, const std::wstring& skin) {
-    const std::string png = folder.ReadFile(L"resource\\" + skin);
-    if (png.size() < 24) return SIZE{0, 0};
-    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(png[i])); };
-    const auto word = [&](std::size_t i) {
-        return static_cast<LONG>(byteAt(i) << 24 | byteAt(i + 1) << 16 | byteAt(i + 2) << 8 | byteAt(i + 3));
-    };
-    return SIZE{word(16), word(20)};
-}
-
-// Real input: the pointer moved to a client point of the borderless main window, then a left click.
-void ClickAt(HWND main, POINT client) {
-    const RECT rect = RectOf(main);
-    SetCursorPos(rect.left + client.x, rect.top + client.y);
-    Sleep(150);
-    INPUT clicks[2] = {};
-    clicks[0].type = clicks[1].type = INPUT_MOUSE;
-    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, clicks, sizeof(INPUT));
-    Sleep(300);
+    return drive::PngPictureSize(folder.ReadFile(L"resource\\" + skin));
 }
 
 // The centre of a control at (left, top) whose size is that of its skin picture.

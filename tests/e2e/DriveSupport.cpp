@@ -229,4 +229,26 @@ bool WriteScreenPng(const std::wstring& path, RECT area) {
     return wrote && written == png.size();
 }
 
+SIZE PngPictureSize(const std::string& png) {
+    if (png.size() < 24) return SIZE{0, 0};
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(png[i])); };
+    const auto word = [&](std::size_t i) {
+        return static_cast<LONG>(byteAt(i) << 24 | byteAt(i + 1) << 16 | byteAt(i + 2) << 8 | byteAt(i + 3));
+    };
+    return SIZE{word(16), word(20)};
+}
+
+void ClickAt(HWND window, POINT point) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    SetCursorPos(rect.left + point.x, rect.top + point.y);
+    Sleep(150);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+    Sleep(300);
+}
+
 }  // namespace drive

@@ -25,6 +25,13 @@ std::vector<HWND> WindowsOf(DWORD processId, const wchar_t* className);
 // The first top-level window of the process with the class, or null.
 HWND WindowOf(DWORD processId, const wchar_t* className);
 
+// The size of a PNG picture, from its header; 0 x 0 when the bytes are too few.
+SIZE PngPictureSize(const std::string& png);
+
+// A real left click (moving the pointer there first) at a point of the window,
+// given from its top-left corner; returns after the click has had time to act.
+void ClickAt(HWND window, POINT point);
+
 // Posts the tray callback with a mouse message to the program's hidden utility
 // windows: only the tray component's reacts to it. Returns how many were posted to.
 int PostTrayCallback(DWORD processId, UINT mouseMessage);

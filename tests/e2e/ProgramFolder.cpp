@@ -27,13 +27,23 @@ std::wstring ExeFolder() {
 
 }  // namespace
 
-ProgramFolder::ProgramFolder(const std::vector<std::wstring>& leaveOut) {
+void ProgramFolder::MakeEmptyFolder() {
     static int counter = 0;
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     FPath = std::wstring(temp) + L"dravo_e2e_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
             std::to_wstring(++counter) + L"\\";
     CreateDirectoryW(FPath.c_str(), nullptr);
+}
+
+ProgramFolder::ProgramFolder(CopyOfFolder, const std::wstring& laidOut) {
+    MakeEmptyFolder();
+    EXPECT_TRUE(testfiles::CopyTree(laidOut, FPath)) << WideToUtf8(laidOut);
+    SetSwitch(L"DRAVO_SIM_LOG", (FPath + L"sim.log").c_str());
+}
+
+ProgramFolder::ProgramFolder(const std::vector<std::wstring>& leaveOut) {
+    MakeEmptyFolder();
     const std::wstring build = ExeFolder();
     for (const wchar_t* file : kProgramFiles) {
         if (std::find(leaveOut.begin(), leaveOut.end(), file) != leaveOut.end()) continue;

@@ -14,6 +14,10 @@ class ProgramFolder {
 public:
     // Without the files named in leaveOut (e.g. L"zamrel.dll").
     explicit ProgramFolder(const std::vector<std::wstring>& leaveOut = {});
+    // A copy of a folder that is already laid out, such as dist\win64\ (path ends with a backslash).
+    struct CopyOfFolder {};
+    static constexpr CopyOfFolder kCopyOf{};
+    ProgramFolder(CopyOfFolder, const std::wstring& laidOut);
     ~ProgramFolder();
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
@@ -33,6 +37,8 @@ public:
     void SetSwitch(const wchar_t* name, const wchar_t* value);
 
 private:
+    void MakeEmptyFolder();
+
     std::wstring FPath;
     std::vector<std::wstring> FSwitches;
 };

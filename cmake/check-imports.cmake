@@ -1,0 +1,17 @@
+# cmake -DOBJDUMP=... -DDLL=... -DALLOWED=KERNEL32.dll;USER32.dll -P check-imports.cmake
+#   fails unless every DLL that the file imports from is one of ALLOWED (any case).
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump could not read ${DLL}")
+endif()
+string(TOUPPER "${ALLOWED}" allowed)
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+foreach(line IN LISTS imports)
+  string(REPLACE "DLL Name: " "" name "${line}")
+  string(STRIP "${name}" name)
+  string(TOUPPER "${name}" upper)
+  if(NOT upper IN_LIST allowed)
+    message(FATAL_ERROR "${DLL} imports from ${name}; only ${ALLOWED} may be imported")
+  endif()
+endforeach()
