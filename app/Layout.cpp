@@ -1,6 +1,5 @@
 #include "Layout.h"
 
-#include <memory>
 #include <utility>
 
 #include "DravoRuzaTray.h"
@@ -10,18 +9,17 @@
 #include "IconWin.h"
 #include "KWTool.h"
 #include "KWUITool.h"
+#include "Layout_logic.h"
 #include "LmButton.h"
-#include "LmImage.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "Vyrcombobox.h"
-#include "bitmaptools.h"
 #include "devicelink.h"
-#include "factory.h"
 #include "lingwa.h"
 
 // A build that stopped at a missing skin file leaves the later control fields
-// null; every use of a control below goes through these, which skip it then.
+// null; every use of a control below goes through an ...IfMade function, which
+// skips it then.
 namespace {
 
 devicelink::SystemDevicePort& SystemDevice() {
@@ -29,14 +27,14 @@ devicelink::SystemDevicePort& SystemDevice() {
     return port;
 }
 
-bool IsTicked(lm::LmCheckBox* box) { return box && box->GetChecked(); }
+bool GetCheckedIfMade(lm::LmCheckBox* box) { return box && box->GetChecked(); }
 
-void SetTicked(lm::LmCheckBox* box, bool ticked) {
+void SetCheckedIfMade(lm::LmCheckBox* box, bool ticked) {
     if (box) box->SetChecked(ticked);
 }
 
 template <typename Control>
-void SetShown(Control* control, bool shown) {
+void SetVisibleIfMade(Control* control, bool shown) {
     if (control) control->SetVisible(shown);
 }
 
@@ -49,43 +47,21 @@ void SetCaptionIfMade(TControl* control, const UnicodeString& caption) {
     if (control) control->SetCaption(caption);
 }
 
-void SetFontColor(TControl* control, TColor color) {
+void SetFontColorIfMade(TControl* control, TColor color) {
     if (control) control->Font()->SetColor(color);
 }
 
-void SetKeyIndex(lm::VyrComboBoxRegular* box, int index) {
+void SetItemIndexIfMade(lm::VyrComboBoxRegular* box, int index) {
     if (box) box->SetItemIndex(index);
 }
 
 ConfigFile ConfigIn(const UnicodeString& folder) { return ConfigFile(folder + kConfigFileName); }
 
-TForm* AsForm(TForm1* form) { return form; }
 // The status window's visibility only, without the form's bring-to-front.
 TControl* AsControl(TForm2* form) { return form; }
 
-constexpr int kRussian = 4;
-constexpr TColor kKeyColor = 0xFF00FF;
 constexpr TColor kActiveTabColor = 0x0101E4;
 constexpr TColor kTabColor = 0x6D6D6D;
-constexpr TColor kHeadingColor = 0xD2D2D2;
-constexpr TColor kKeyBoxTextColor = 0xDCFF3B;
-constexpr int kSmallFontSize = 8;
-constexpr int kKeyBoxDropDownHeight = 88;
-constexpr int kStatusTopOnline = 267;
-constexpr int kStatusTopOffline = 262;
-
-const wchar_t kBackgroundFolder[] = L"resource\\background\\";
-const wchar_t kStatusFolder[] = L"resource\\status\\";
-const wchar_t kTabFolder[] = L"resource\\tab\\";
-const wchar_t kButtonFolder[] = L"resource\\button\\";
-const wchar_t kCheckBoxFolder[] = L"resource\\checkbox\\";
-const wchar_t kComboBoxFolder[] = L"resource\\combobox\\";
-
-// The modifier labels and the settings labels: small, 2 pixels lower than their box.
-void SetSmallCaptionBesideBox(TLabel* label) {
-    label->Font()->SetSize(kSmallFontSize);
-    label->SetTop(label->Top() + 2);
-}
 
 }  // namespace
 
@@ -100,6 +76,8 @@ void layout::SetStatusWindow(TForm2* window) { statusForm = window; }
 
 void layout::SetDevicePort(devicelink::DevicePort* port) { FDevicePort = port; }
 
+TForm* layout::MainWindow() const { return mainForm; }
+
 devicelink::DevicePort& layout::Device() {
     if (FDevicePort) return *FDevicePort;
     return SystemDevice();
@@ -113,7 +91,7 @@ bool layout::IsDravoConneted() { return devicelink::IsDravoConneted(Device()); }
 void layout::SwitchKeyboard() { devicelink::SwitchKeyboard(Device()); }
 void layout::SwitchOSD() { devicelink::SwitchOSD(Device()); }
 bool layout::IsConnected() const { return connected; }
-bool layout::IsShowChecked() const { return IsTicked(chkShow); }
+bool layout::IsShowChecked() const { return GetCheckedIfMade(chkShow); }
 
 // ---- Hot keys -------------------------------------------------------------------
 
@@ -131,16 +109,16 @@ int layout::KeyNameToVirtualKey(lm::VyrComboBoxRegular* box) {
 void layout::ApplyHotKeys() {
     HotKeyChoice keyboardSwitch;
     keyboardSwitch.virtualKey = KeyNameToVirtualKey(cbKBKey);
-    keyboardSwitch.ctrl = IsTicked(chkKBCtrl);
-    keyboardSwitch.alt = IsTicked(chkKBAlt);
-    keyboardSwitch.shift = IsTicked(chkKBShift);
+    keyboardSwitch.ctrl = GetCheckedIfMade(chkKBCtrl);
+    keyboardSwitch.alt = GetCheckedIfMade(chkKBAlt);
+    keyboardSwitch.shift = GetCheckedIfMade(chkKBShift);
     HotKeyChoice display;
     display.virtualKey = KeyNameToVirtualKey(cbDVKey);
-    display.ctrl = IsTicked(chkDVCtrl);
-    display.alt = IsTicked(chkDVAlt);
-    display.shift = IsTicked(chkDVShift);
+    display.ctrl = GetCheckedIfMade(chkDVCtrl);
+    display.alt = GetCheckedIfMade(chkDVAlt);
+    display.shift = GetCheckedIfMade(chkDVShift);
 
-    WindowHotKeyHook hook(*hookManager, mainForm ? AsForm(mainForm)->Handle() : nullptr);
+    WindowHotKeyHook hook(*hookManager, mainForm ? MainWindow()->Handle() : nullptr);
     ::ApplyHotKeys(keyboardSwitch, display, hook, Device());
 }
 
@@ -154,11 +132,11 @@ void layout::LoadConfig() {
         {chkKBCtrl, keys.kbCtrl}, {chkKBAlt, keys.kbAlt}, {chkKBShift, keys.kbShift}, {chkDVCtrl, keys.dvCtrl},
         {chkDVAlt, keys.dvAlt},   {chkDVShift, keys.dvShift}, {chkShow, settings.show}, {chkStartup, settings.startup}};
     for (const auto& [box, ticked] : switches) {
-        SetTicked(box, false);
-        if (ticked) SetTicked(box, true);
+        SetCheckedIfMade(box, false);
+        if (ticked) SetCheckedIfMade(box, true);
     }
-    SetKeyIndex(cbKBKey, keys.kbKey);
-    SetKeyIndex(cbDVKey, keys.dvKey);
+    SetItemIndexIfMade(cbKBKey, keys.kbKey);
+    SetItemIndexIfMade(cbDVKey, keys.dvKey);
 }
 
 void layout::SaveConfig() {
@@ -185,226 +163,14 @@ void layout::OnCheckBoxClick(TObject* Sender) {
         ConfigFile config = ConfigIn(exeDir);
         WriteSwitchSetting(config, L"Show", ticked);
         if (!ticked) {
-            SetShown(AsControl(statusForm), false);
+            SetVisibleIfMade(AsControl(statusForm), false);
         } else if (IsKeyBoardInOSD() && IsOSDOn()) {
-            SetShown(AsControl(statusForm), true);
+            SetVisibleIfMade(AsControl(statusForm), true);
         }
     } else if (Sender == chkStartup) {
         ConfigFile config = ConfigIn(exeDir);
         WriteSwitchSetting(config, L"Startup", chkStartup->GetChecked());
     }
-}
-
-// ---- Building -------------------------------------------------------------------
-
-namespace {
-
-UnicodeString SkinPath(const UnicodeString& exeDir, const wchar_t* folder, const wchar_t* file) {
-    return file[0] ? exeDir + folder + file : UnicodeString();
-}
-
-// A class-library picture at its natural size from its top-left corner, or at the
-// given size. The field is set before the picture loads, as the factories do.
-void MakePicture(TForm* form, TImage*& field, int left, int top, const UnicodeString& path, int width = 0,
-                 int height = 0) {
-    field = new TImage(form);   // the form frees it
-    field->SetParent(form);
-    if (width > 0)
-        field->SetBounds(left, top, width, height);
-    else {
-        field->SetLeft(left);
-        field->SetTop(top);
-    }
-    field->Picture()->LoadFromFile(path);
-}
-
-}  // namespace
-
-void layout::BuildBackground() {
-    TForm* form = AsForm(mainForm);
-    CommonFuncHelper::GetInstance().CreateImage(form, background,
-                                                SkinPath(exeDir, kBackgroundFolder, L"DV_bg02.png"), 0, 0);
-    background->OnMouseDown = TMouseEvent(this, &layout::OnBackgroundMouseDown);
-
-    RegionHandle shape = lm::BitmapToRegion(background->Picture()->Bitmap()->Handle(), kKeyColor, 0);
-    if (shape && SetWindowRgn(form->Handle(), shape.get(), TRUE)) shape.release();   // the window owns it now
-    form->SetWidth(background->Width());
-    form->SetHeight(background->Height());
-
-    MakePicture(form, onlineImage, 18, 258, SkinPath(exeDir, kStatusFolder, L"on.png"));
-    MakePicture(form, offlineImage, 18, 258, SkinPath(exeDir, kStatusFolder, L"warning.png"));
-    MakePicture(form, hotKeyPageBack, 13, 94, SkinPath(exeDir, kTabFolder, L"tab_bg01.png"), 544, 165);
-    MakePicture(form, otherPageBack, 13, 94, SkinPath(exeDir, kTabFolder, L"tab_bg02.png"), 544, 165);
-}
-
-void layout::BuildPanel() {
-    BuildTabs();
-    BuildButtons();
-    BuildCheckBoxes();
-    BuildLabels();
-    BuildKeyBoxes();
-    ShowPage(0);
-    btnDefault->SetEnabled(true);
-}
-
-TBitmap* layout::BackgroundBitmap() const { return background->Picture()->Bitmap(); }
-
-void layout::BuildTabs() {
-    CommonFuncHelper& factory = CommonFuncHelper::GetInstance();
-    TForm* form = AsForm(mainForm);
-    const auto images = [this](const wchar_t* unticked, const wchar_t* ticked) {
-        return TRadioButtonImages{SkinPath(exeDir, kTabFolder, unticked), UnicodeString(),
-                                  SkinPath(exeDir, kTabFolder, ticked), UnicodeString(), UnicodeString(),
-                                  UnicodeString()};
-    };
-    const TOptionalText noHint = UnicodeString();
-    constexpr int kTabTop = 59;
-    constexpr int kTabGroup = 1;
-
-    factory.CreateRadioButton(form, BackgroundBitmap(), tabHotKey, 15, kTabTop,
-                              images(L"hot_key_n.png", L"hot_key_o.png"), TranslateString(L"STR_HOT_KEY"), noHint,
-                              kTabGroup);
-    tabHotKey->OnClick = TNotifyEvent(this, &layout::OnButtonClick);
-    tabHotKey->SetChecked(true);
-    tabHotKey->SetWordWrap(true);
-
-    factory.CreateRadioButton(form, BackgroundBitmap(), tabSetting, tabHotKey->Left() + tabHotKey->Width(), kTabTop,
-                              images(L"setting_n.png", L"setting_o.png"), TranslateString(L"STR_SETTING"), noHint,
-                              kTabGroup);
-    tabSetting->OnClick = TNotifyEvent(this, &layout::OnButtonClick);
-    tabSetting->SetWordWrap(true);
-
-    factory.CreateRadioButton(form, BackgroundBitmap(), tabAbout, tabSetting->Left() + tabSetting->Width(), kTabTop,
-                              images(L"about_n.png", L"about_o.png"), TranslateString(L"STR_ABOUT"), noHint,
-                              kTabGroup);
-    tabAbout->OnClick = TNotifyEvent(this, &layout::OnButtonClick);
-
-    SetTabColors(tabHotKey);
-}
-
-void layout::SetTabColors(lm::LmRadioButton* active) {
-    for (lm::LmRadioButton* tab : {tabHotKey, tabSetting, tabAbout})
-        SetFontColor(tab, tab == active ? kActiveTabColor : kTabColor);
-}
-
-void layout::BuildButtons() {
-    CommonFuncHelper& factory = CommonFuncHelper::GetInstance();
-    TForm* form = AsForm(mainForm);
-    const auto images = [this](const wchar_t* raised, const wchar_t* sunken, const wchar_t* hovered,
-                               const wchar_t* disabled) {
-        return TButtonImages{SkinPath(exeDir, kButtonFolder, raised), SkinPath(exeDir, kButtonFolder, sunken),
-                             SkinPath(exeDir, kButtonFolder, hovered), SkinPath(exeDir, kButtonFolder, disabled)};
-    };
-    const TButtonImages captionImages = images(L"button_n.png", L"button_d.png", L"button_o.png", L"button_un.png");
-    const TOptionalText noHint = UnicodeString();
-
-    const auto make = [&](lm::LmButton*& button, int left, int top, const TButtonImages& skin,
-                          const UnicodeString& caption) {
-        factory.CreateButton(form, BackgroundBitmap(), button, left, top, skin, caption, noHint);
-        button->OnClick = TNotifyEvent(this, &layout::OnButtonClick);
-    };
-    make(btnApply, 419, 258, captionImages, TranslateString(L"STR_APPLY"));
-    SetGlowColors(btnApply);
-    make(btnDefault, 281, 258, captionImages, TranslateString(L"STR_DEFAULT"));
-    SetGlowColors(btnDefault);
-    make(btnClose, 527, 19, images(L"x_n.png", L"x_d.png", L"x_o.png", L""), UnicodeString());
-    make(btnStatus, 120, 110, captionImages, L"Status");
-}
-
-void layout::SetGlowColors(lm::LmButton* button) {
-    lm::LmButtonOuterGlowTextEffect* effect = button->TextEffect();
-    effect->GetRaised()->GetFont()->SetColor(0xD2D2D2);
-    effect->GetHovered()->GetFont()->SetColor(0x4040FF);
-    effect->GetSunken()->GetFont()->SetColor(0x0000BB);
-    effect->GetDisabled()->GetFont()->SetColor(0x353535);
-}
-
-void layout::BuildCheckBoxes() {
-    CommonFuncHelper& factory = CommonFuncHelper::GetInstance();
-    TForm* form = AsForm(mainForm);
-    const auto skin = [this](const wchar_t* file) { return SkinPath(exeDir, kCheckBoxFolder, file); };
-    const TCheckBoxImages images{skin(L"check_n.png"),   skin(L"check_o.png"),   skin(L"check_o.png"),
-                                 skin(L"check_un.png"),  skin(L"check_c_n.png"), skin(L"check_c_o.png"),
-                                 skin(L"check_c_o.png"), skin(L"check_c_un.png")};
-    const TOptionalText noText = UnicodeString();
-
-    const auto make = [&](lm::LmCheckBox*& box, int left, int top) {
-        factory.CreateCheckBox(form, BackgroundBitmap(), box, left, top, images, noText, noText);
-        box->OnClick = TNotifyEvent(this, &layout::OnCheckBoxClick);
-    };
-    make(chkKBCtrl, 44, 154);
-    make(chkKBAlt, chkKBCtrl->Left(), chkKBCtrl->Top() + 27);
-    make(chkKBShift, chkKBCtrl->Left(), chkKBCtrl->Top() + 54);
-    make(chkDVCtrl, 281, 154);
-    make(chkDVAlt, chkDVCtrl->Left(), chkDVCtrl->Top() + 30);
-    make(chkDVShift, chkDVCtrl->Left(), chkDVCtrl->Top() + 60);
-    make(chkShow, 44, 119);
-    make(chkStartup, chkShow->Left(), 148);
-}
-
-void layout::BuildLabels() {
-    KWUITool& tool = KWUITool::GetInstance();
-    CommonFuncHelper& factory = CommonFuncHelper::GetInstance();
-    TForm* form = AsForm(mainForm);
-
-    const auto beside = [&](TLabel*& label, lm::LmCheckBox* box, const UnicodeString& text) {
-        tool.CreateLabel(form, box, label, text, UnicodeString());
-        SetSmallCaptionBesideBox(label);
-    };
-    beside(lblKBCtrl, chkKBCtrl, L"Ctrl");
-    beside(lblKBAlt, chkKBAlt, L"Alt");
-    beside(lblKBShift, chkKBShift, L"Shift");
-    beside(lblDVCtrl, chkDVCtrl, L"Ctrl");
-    beside(lblDVAlt, chkDVAlt, L"Alt");
-    beside(lblDVShift, chkDVShift, L"Shift");
-
-    const auto placed = [&](const UnicodeString& text, int left, int top) {
-        TLabel* label = factory.CreateLabel(form);
-        label->SetCaption(text);
-        label->SetLeft(left);
-        label->SetTop(top);
-        label->SetVisible(true);
-        return label;
-    };
-    lblStatus = placed(TranslateString(L"STR_DRAVO_ONLINE"), 86, kStatusTopOnline);
-    lblStatus->Font()->SetSize(kSmallFontSize);
-    if (tool.GetLanguage() == kRussian) {
-        lblStatus->SetWordWrap(true);
-        lblStatus->SetWidth(200);
-    }
-
-    const auto heading = [&](TLabel*& label, const UnicodeString& text, int left, int top) {
-        label = placed(text, left, top);
-        label->Font()->SetColor(kHeadingColor);
-        label->Font()->SetSize(kSmallFontSize);
-    };
-    heading(lblKeyboardSwitch, TranslateString(L"STR_KEYBOARD_SWITCH"), 40, 120);
-    heading(lblDravoOnOff, TranslateString(L"STR_DRAVO_ONOFF"), 275, 120);
-
-    beside(lblShow, chkShow, TranslateString(L"STR_SHOW_NOTIF_ICON"));
-    beside(lblStartup, chkStartup, TranslateString(L"STR_RUN_AT_STARTUP"));
-
-    heading(lblVersion, L"Ver 1.00.03", 40, 120);
-}
-
-void layout::BuildKeyBoxes() {
-    KWUITool& tool = KWUITool::GetInstance();
-    TForm* form = AsForm(mainForm);
-    const UnicodeString skinFolder = exeDir + kComboBoxFolder;
-    cbKBKey = tool.CreateComboBox(form, BackgroundBitmap(), 145, 178, kKeyBoxDropDownHeight, skinFolder);
-    cbKBKey->OnChange = TNotifyEvent(this, &layout::OnKBKeyChange);
-    cbDVKey = tool.CreateComboBox(form, BackgroundBitmap(), 382, 178, kKeyBoxDropDownHeight, skinFolder);
-    cbDVKey->OnChange = TNotifyEvent(this, &layout::OnDVKeyChange);
-
-    const auto font = std::make_unique<TFont>();   // each box copies it
-    font->SetSize(kSmallFontSize);
-    cbKBKey->SetFont(font.get());
-    cbDVKey->SetFont(font.get());
-
-    FillKeyList(cbKBKey);
-    FillKeyList(cbDVKey);
-    cbKBKey->GetFont()->SetColor(kKeyBoxTextColor);
-    cbDVKey->GetFont()->SetColor(kKeyBoxTextColor);
 }
 
 // ---- Running --------------------------------------------------------------------
@@ -418,36 +184,37 @@ void layout::Initialize() {
 
 void layout::ShowPage(int p) {
     page = p;
-    TControl* const pageControls[] = {chkKBCtrl, chkKBAlt, chkKBShift, chkDVCtrl, chkDVAlt, chkDVShift,
-                                      lblKBCtrl, lblKBAlt, lblKBShift, lblDVCtrl, lblDVAlt, lblDVShift,
-                                      lblKeyboardSwitch, lblDravoOnOff, chkShow, chkStartup, lblShow, lblStartup,
-                                      lblVersion, hotKeyPageBack, otherPageBack, btnStatus};
-    for (TControl* control : pageControls) SetShown(control, false);
-    SetShown(cbKBKey, false);
-    SetShown(cbDVKey, false);
+    for (const PageMembership& membership : kPageMemberships) SetPageControlVisible(membership.control, false);
+    for (const PageMembership& membership : kPageMemberships)
+        if (ShowsOnPage(membership, p, debugMode)) SetPageControlVisible(membership.control, true);
+}
 
-    switch (p) {
-    case 0: {
-        TControl* const hotKeyPage[] = {chkKBCtrl, chkKBAlt,  chkKBShift, chkDVCtrl,         chkDVAlt,
-                                        chkDVShift, lblKBCtrl, lblKBAlt,   lblKBShift,        lblDVCtrl,
-                                        lblDVAlt,   lblDVShift, lblKeyboardSwitch, lblDravoOnOff, hotKeyPageBack};
-        for (TControl* control : hotKeyPage) SetShown(control, true);
-        SetShown(cbKBKey, true);
-        SetShown(cbDVKey, true);
-        break;
-    }
-    case 1: {
-        TControl* const settingsPage[] = {chkShow, chkStartup, lblShow, lblStartup, otherPageBack};
-        for (TControl* control : settingsPage) SetShown(control, true);
-        break;
-    }
-    case 2:
-        SetShown(otherPageBack, true);
-        SetShown(lblVersion, true);
-        if (debugMode) SetShown(btnStatus, true);
-        break;
-    default:
-        break;
+void layout::SetPageControlVisible(PageControl control, bool shown) {
+    switch (control) {
+    case PageControl::chkKBCtrl: return SetVisibleIfMade(chkKBCtrl, shown);
+    case PageControl::chkKBAlt: return SetVisibleIfMade(chkKBAlt, shown);
+    case PageControl::chkKBShift: return SetVisibleIfMade(chkKBShift, shown);
+    case PageControl::chkDVCtrl: return SetVisibleIfMade(chkDVCtrl, shown);
+    case PageControl::chkDVAlt: return SetVisibleIfMade(chkDVAlt, shown);
+    case PageControl::chkDVShift: return SetVisibleIfMade(chkDVShift, shown);
+    case PageControl::lblKBCtrl: return SetVisibleIfMade(lblKBCtrl, shown);
+    case PageControl::lblKBAlt: return SetVisibleIfMade(lblKBAlt, shown);
+    case PageControl::lblKBShift: return SetVisibleIfMade(lblKBShift, shown);
+    case PageControl::lblDVCtrl: return SetVisibleIfMade(lblDVCtrl, shown);
+    case PageControl::lblDVAlt: return SetVisibleIfMade(lblDVAlt, shown);
+    case PageControl::lblDVShift: return SetVisibleIfMade(lblDVShift, shown);
+    case PageControl::lblKeyboardSwitch: return SetVisibleIfMade(lblKeyboardSwitch, shown);
+    case PageControl::lblDravoOnOff: return SetVisibleIfMade(lblDravoOnOff, shown);
+    case PageControl::hotKeyPageBack: return SetVisibleIfMade(hotKeyPageBack, shown);
+    case PageControl::cbKBKey: return SetVisibleIfMade(cbKBKey, shown);
+    case PageControl::cbDVKey: return SetVisibleIfMade(cbDVKey, shown);
+    case PageControl::chkShow: return SetVisibleIfMade(chkShow, shown);
+    case PageControl::chkStartup: return SetVisibleIfMade(chkStartup, shown);
+    case PageControl::lblShow: return SetVisibleIfMade(lblShow, shown);
+    case PageControl::lblStartup: return SetVisibleIfMade(lblStartup, shown);
+    case PageControl::otherPageBack: return SetVisibleIfMade(otherPageBack, shown);
+    case PageControl::lblVersion: return SetVisibleIfMade(lblVersion, shown);
+    case PageControl::btnStatus: return SetVisibleIfMade(btnStatus, shown);
     }
 }
 
@@ -461,8 +228,8 @@ void layout::SetOnline(bool c) {
     SetEnabledIfMade(btnDefault, c);
 
     SetCaptionIfMade(lblStatus, TranslateString(c ? L"STR_DRAVO_ONLINE" : L"STR_DRAVO_OFFLINE"));
-    SetShown(onlineImage, c);
-    SetShown(offlineImage, !c);
+    SetVisibleIfMade(onlineImage, c);
+    SetVisibleIfMade(offlineImage, !c);
     if (lblStatus && KWUITool::GetInstance().GetLanguage() == kRussian)
         lblStatus->SetTop(c ? kStatusTopOnline : kStatusTopOffline);
 }
@@ -473,7 +240,7 @@ void layout::OnBackgroundMouseDown(TObject*, TMouseButton Button, TShiftState, i
     if (Button != mbLeft || !mainForm) return;
     // The system then moves the window as if its caption had been grabbed.
     ReleaseCapture();
-    SendMessageW(AsForm(mainForm)->Handle(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    SendMessageW(MainWindow()->Handle(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
 
 void layout::OnButtonClick(TObject* Sender) {
@@ -501,24 +268,29 @@ void layout::OnButtonClick(TObject* Sender) {
     } else if (Sender == btnDefault) {
         RestoreDefaults();
     } else if (Sender == btnClose) {
-        if (mainForm) AsForm(mainForm)->Hide();
+        if (mainForm) MainWindow()->Hide();
     } else if (Sender == btnStatus) {
         const bool keyboardInOSD = IsKeyBoardInOSD();
-        SetShown(AsControl(statusForm), keyboardInOSD);
+        SetVisibleIfMade(AsControl(statusForm), keyboardInOSD);
         SetCaptionIfMade(lblVersion, keyboardInOSD ? L"Key In EC" : L"Key In Win");
     }
 }
 
+void layout::SetTabColors(lm::LmRadioButton* active) {
+    for (lm::LmRadioButton* tab : {tabHotKey, tabSetting, tabAbout})
+        SetFontColorIfMade(tab, tab == active ? kActiveTabColor : kTabColor);
+}
+
 void layout::RestoreDefaults() {
-    SetTicked(chkKBCtrl, true);
-    SetTicked(chkKBAlt, false);
-    SetTicked(chkKBShift, false);
-    SetTicked(chkDVCtrl, true);
-    SetTicked(chkDVAlt, false);
-    SetTicked(chkDVShift, false);
+    SetCheckedIfMade(chkKBCtrl, true);
+    SetCheckedIfMade(chkKBAlt, false);
+    SetCheckedIfMade(chkKBShift, false);
+    SetCheckedIfMade(chkDVCtrl, true);
+    SetCheckedIfMade(chkDVAlt, false);
+    SetCheckedIfMade(chkDVShift, false);
     const KWTool& tool = KWTool::GetInstance();
-    SetKeyIndex(cbKBKey, tool.StrToInt(L"58"));
-    SetKeyIndex(cbDVKey, tool.StrToInt(L"59"));
+    SetItemIndexIfMade(cbKBKey, tool.StrToInt(L"58"));
+    SetItemIndexIfMade(cbDVKey, tool.StrToInt(L"59"));
 }
 
 void layout::OnKBKeyChange(TObject*) { SetEnabledIfMade(btnApply, true); }

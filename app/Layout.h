@@ -7,6 +7,7 @@
 #include "Controls_logic.h"
 #include "Types.h"
 
+class TForm;
 class TForm1;
 class TForm2;
 class TBitmap;
@@ -25,6 +26,8 @@ class VyrComboBoxRegular;
 namespace devicelink {
 class DevicePort;
 }
+
+enum class PageControl : std::uint8_t;
 
 class layout {
 public:
@@ -111,16 +114,24 @@ public:
     zamrelManger* hookManager = nullptr;
 
 private:
+    // The language index whose status text wraps, and where that text sits.
+    static constexpr int kRussian = 4;
+    static constexpr int kStatusTopOnline = 267;
+    static constexpr int kStatusTopOffline = 262;
+
     devicelink::DevicePort& Device();
+    TForm* MainWindow() const;
+    void SetPageControlVisible(PageControl control, bool shown);
+    void SetTabColors(lm::LmRadioButton* active);
+    void RestoreDefaults();
+    // In Layout_build.cpp, with the placements.
     TBitmap* BackgroundBitmap() const;
     void BuildTabs();
     void BuildButtons();
     void BuildCheckBoxes();
     void BuildLabels();
     void BuildKeyBoxes();
-    void SetTabColors(lm::LmRadioButton* active);
     void SetGlowColors(lm::LmButton* button);
-    void RestoreDefaults();
 
     devicelink::DevicePort* FDevicePort = nullptr;
 };

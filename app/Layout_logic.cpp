@@ -49,3 +49,46 @@ PanelSettings ReadPanelSettings(ProfileStore& store) {
 void WriteSwitchSetting(ProfileStore& store, const wchar_t* key, bool ticked) {
     store.WriteValue(L"Setting", key, SwitchValueText(ticked));
 }
+
+namespace {
+
+constexpr std::uint8_t PageBit(std::int32_t page) { return static_cast<std::uint8_t>(1u << page); }
+
+constexpr std::uint8_t kOnHotKeyPage = PageBit(kHotKeyPage);
+constexpr std::uint8_t kOnSettingsPage = PageBit(kSettingsPage);
+constexpr std::uint8_t kOnAboutPage = PageBit(kAboutPage);
+
+}  // namespace
+
+const std::array<PageMembership, kPageControlCount> kPageMemberships = {{
+    {PageControl::chkKBCtrl, kOnHotKeyPage, false},
+    {PageControl::chkKBAlt, kOnHotKeyPage, false},
+    {PageControl::chkKBShift, kOnHotKeyPage, false},
+    {PageControl::chkDVCtrl, kOnHotKeyPage, false},
+    {PageControl::chkDVAlt, kOnHotKeyPage, false},
+    {PageControl::chkDVShift, kOnHotKeyPage, false},
+    {PageControl::lblKBCtrl, kOnHotKeyPage, false},
+    {PageControl::lblKBAlt, kOnHotKeyPage, false},
+    {PageControl::lblKBShift, kOnHotKeyPage, false},
+    {PageControl::lblDVCtrl, kOnHotKeyPage, false},
+    {PageControl::lblDVAlt, kOnHotKeyPage, false},
+    {PageControl::lblDVShift, kOnHotKeyPage, false},
+    {PageControl::lblKeyboardSwitch, kOnHotKeyPage, false},
+    {PageControl::lblDravoOnOff, kOnHotKeyPage, false},
+    {PageControl::hotKeyPageBack, kOnHotKeyPage, false},
+    {PageControl::cbKBKey, kOnHotKeyPage, false},
+    {PageControl::cbDVKey, kOnHotKeyPage, false},
+    {PageControl::chkShow, kOnSettingsPage, false},
+    {PageControl::chkStartup, kOnSettingsPage, false},
+    {PageControl::lblShow, kOnSettingsPage, false},
+    {PageControl::lblStartup, kOnSettingsPage, false},
+    {PageControl::otherPageBack, kOnSettingsPage | kOnAboutPage, false},
+    {PageControl::lblVersion, kOnAboutPage, false},
+    {PageControl::btnStatus, kOnAboutPage, true},
+}};
+
+bool ShowsOnPage(const PageMembership& membership, std::int32_t page, bool debugMode) {
+    if (page < kHotKeyPage || page > kAboutPage) return false;
+    if (membership.debugOnly && !debugMode) return false;
+    return (membership.pages & PageBit(page)) != 0;
+}

@@ -2,6 +2,8 @@
 // The panel's hot-key application and settings file work, apart from its
 // controls and the platform: the controls' states come in as values, the
 // keyboard-hook library as a HotKeyHook, config.ini as a ProfileStore.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "Func.h"
@@ -63,3 +65,31 @@ protected:
 PanelSettings ReadPanelSettings(ProfileStore& store);
 // Writes Show or Startup of section Setting at once.
 void WriteSwitchSetting(ProfileStore& store, const wchar_t* key, bool ticked);
+
+// The controls that belong to pages; every other control of the panel shows on all
+// of them. Named as the panel's fields.
+enum class PageControl : std::uint8_t {
+    chkKBCtrl, chkKBAlt, chkKBShift, chkDVCtrl, chkDVAlt, chkDVShift,
+    lblKBCtrl, lblKBAlt, lblKBShift, lblDVCtrl, lblDVAlt, lblDVShift,
+    lblKeyboardSwitch, lblDravoOnOff, hotKeyPageBack, cbKBKey, cbDVKey,
+    chkShow, chkStartup, lblShow, lblStartup,
+    otherPageBack, lblVersion, btnStatus,   // btnStatus stays last
+};
+constexpr std::size_t kPageControlCount = static_cast<std::size_t>(PageControl::btnStatus) + 1;
+
+constexpr std::int32_t kHotKeyPage = 0;
+constexpr std::int32_t kSettingsPage = 1;
+constexpr std::int32_t kAboutPage = 2;
+
+// The pages a control shows on, one bit a page; debugOnly: only in debug mode.
+struct PageMembership {
+    PageControl control;
+    std::uint8_t pages;
+    bool debugOnly;
+};
+
+// Every page control once, in their order: the page's controls are hidden and then
+// shown in it.
+extern const std::array<PageMembership, kPageControlCount> kPageMemberships;
+
+bool ShowsOnPage(const PageMembership& membership, std::int32_t page, bool debugMode);

@@ -644,61 +644,92 @@ void TWinControl::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case WM_PAINT: return WMPaint(message);
     case WM_ERASEBKGND: return WMEraseBkgnd(message);
-    case WM_WINDOWPOSCHANGED:
-        // Before the default handler sends WM_MOVE and WM_SIZE, so that their
-        // handlers read the new bounds.
-        UpdateBoundsFromWindow();
-        return DefaultHandler(message);
-    case WM_CAPTURECHANGED:
-        if (gCaptureControl && reinterpret_cast<HWND>(message.LParam) != FHandle &&
-            (gCaptureControl == this || gCaptureControl->Parent() == this)) {
-            // The press is over for the control: a later release elsewhere is no click.
-            gCaptureControl->FClicked = false;
-            gCaptureControl = nullptr;
-        }
-        return DefaultHandler(message);
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYUP: {
-        WORD key = static_cast<WORD>(message.WParam);
-        if (message.Msg == WM_KEYDOWN || message.Msg == WM_SYSKEYDOWN)
-            KeyDown(key, KeyboardShiftState());
-        else
-            KeyUp(key, KeyboardShiftState());
-        if (key == 0) return;   // a handler took the key
-        message.WParam = key;
-        return DefaultHandler(message);
-    }
-    case WM_CHAR: {
-        wchar_t key = static_cast<wchar_t>(message.WParam);
-        KeyPress(key);
-        if (key == 0) return;
-        message.WParam = key;
-        return DefaultHandler(message);
-    }
-    case WM_SETFOCUS:
-        DefaultHandler(message);
-        return DoEnter();
-    case WM_KILLFOCUS:
-        DefaultHandler(message);
-        return DoExit();
-    case WM_COMMAND:
-        if (message.LParam) return ReflectToChild(FromHandle(reinterpret_cast<HWND>(message.LParam)), message);
-        return DefaultHandler(message);
-    case WM_DRAWITEM: {
-        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
-        if (item.CtlType == ODT_MENU) return DefaultHandler(message);
-        return ReflectToChild(ChildById(item.CtlID), message);
-    }
-    case WM_MEASUREITEM: {
-        const auto& item = *reinterpret_cast<const MEASUREITEMSTRUCT*>(message.LParam);
-        if (item.CtlType == ODT_MENU) return DefaultHandler(message);
-        return ReflectToChild(ChildById(item.CtlID), message);
-    }
+    case WM_WINDOWPOSCHANGED: return WMWindowPosChanged(message);
+    case WM_CAPTURECHANGED: return WMCaptureChanged(message);
+    case WM_KEYDOWN: return WMKeyDown(message);
+    case WM_SYSKEYDOWN: return WMKeyDown(message);
+    case WM_KEYUP: return WMKeyUp(message);
+    case WM_SYSKEYUP: return WMKeyUp(message);
+    case WM_CHAR: return WMChar(message);
+    case WM_SETFOCUS: return WMSetFocus(message);
+    case WM_KILLFOCUS: return WMKillFocus(message);
+    case WM_COMMAND: return WMCommand(message);
+    case WM_DRAWITEM: return WMDrawItem(message);
+    case WM_MEASUREITEM: return WMMeasureItem(message);
     case WM_CTLCOLORLISTBOX: return ReflectToChild(FromHandle(reinterpret_cast<HWND>(message.LParam)), message);
     default: return TControl::Dispatch(message);
     }
+}
+
+void TWinControl::WMWindowPosChanged(TMessage& message) {
+    // Before the default handler sends WM_MOVE and WM_SIZE, so that their
+    // handlers read the new bounds.
+    UpdateBoundsFromWindow();
+    DefaultHandler(message);
+}
+
+void TWinControl::WMCaptureChanged(TMessage& message) {
+    if (gCaptureControl && reinterpret_cast<HWND>(message.LParam) != FHandle &&
+        (gCaptureControl == this || gCaptureControl->Parent() == this)) {
+        // The press is over for the control: a later release elsewhere is no click.
+        gCaptureControl->FClicked = false;
+        gCaptureControl = nullptr;
+    }
+    DefaultHandler(message);
+}
+
+void TWinControl::WMKeyDown(TMessage& message) {
+    WORD key = static_cast<WORD>(message.WParam);
+    KeyDown(key, KeyboardShiftState());
+    PassKeyOn(message, key);
+}
+
+void TWinControl::WMKeyUp(TMessage& message) {
+    WORD key = static_cast<WORD>(message.WParam);
+    KeyUp(key, KeyboardShiftState());
+    PassKeyOn(message, key);
+}
+
+void TWinControl::WMChar(TMessage& message) {
+    wchar_t key = static_cast<wchar_t>(message.WParam);
+    KeyPress(key);
+    PassKeyOn(message, key);
+}
+
+void TWinControl::PassKeyOn(TMessage& message, WPARAM key) {
+    if (key == 0) return;
+    message.WParam = key;
+    DefaultHandler(message);
+}
+
+void TWinControl::WMSetFocus(TMessage& message) {
+    DefaultHandler(message);
+    DoEnter();
+}
+
+void TWinControl::WMKillFocus(TMessage& message) {
+    DefaultHandler(message);
+    DoExit();
+}
+
+void TWinControl::WMCommand(TMessage& message) {
+    if (!message.LParam) return DefaultHandler(message);   // a menu or an accelerator: no control sent it
+    ReflectToChild(FromHandle(reinterpret_cast<HWND>(message.LParam)), message);
+}
+
+void TWinControl::WMDrawItem(TMessage& message) {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
+    ReflectItemToChild(item.CtlType, item.CtlID, message);
+}
+
+void TWinControl::WMMeasureItem(TMessage& message) {
+    const auto& item = *reinterpret_cast<const MEASUREITEMSTRUCT*>(message.LParam);
+    ReflectItemToChild(item.CtlType, item.CtlID, message);
+}
+
+void TWinControl::ReflectItemToChild(UINT controlType, UINT controlId, TMessage& message) {
+    if (controlType == ODT_MENU) return DefaultHandler(message);
+    ReflectToChild(ChildById(controlId), message);
 }
 
 void TWinControl::DefaultHandler(TMessage& message) {

@@ -303,6 +303,20 @@ private:
     TWinControl* ChildById(UINT id) const;
     void WMPaint(TMessage& message);
     void WMEraseBkgnd(TMessage& message);
+    void WMWindowPosChanged(TMessage& message);
+    void WMCaptureChanged(TMessage& message);
+    void WMKeyDown(TMessage& message);
+    void WMKeyUp(TMessage& message);
+    void WMChar(TMessage& message);
+    // The key as the input method left it goes to the default handler; 0 means the method took it.
+    void PassKeyOn(TMessage& message, WPARAM key);
+    void WMSetFocus(TMessage& message);
+    void WMKillFocus(TMessage& message);
+    void WMCommand(TMessage& message);
+    void WMDrawItem(TMessage& message);
+    void WMMeasureItem(TMessage& message);
+    // An owner-drawn item goes to the child control it names; a menu's goes to the default handler.
+    void ReflectItemToChild(UINT controlType, UINT controlId, TMessage& message);
     void ReflectToChild(TWinControl* child, TMessage& message);
 
     std::vector<TControl*> FControls;

@@ -158,3 +158,57 @@ TEST(PanelSettings, SwitchSettingIsWrittenAtOnceAsOneOrZero) {
     WriteSwitchSetting(store, L"Startup", false);
     EXPECT_EQ(store.log, (std::vector<std::string>{"write Setting Show 1", "write Setting Startup 0"}));
 }
+
+namespace {
+
+const char* const kPageControlNames[kPageControlCount] = {
+    "chkKBCtrl",  "chkKBAlt",   "chkKBShift",  "chkDVCtrl",     "chkDVAlt",     "chkDVShift",
+    "lblKBCtrl",  "lblKBAlt",   "lblKBShift",  "lblDVCtrl",     "lblDVAlt",     "lblDVShift",
+    "lblKeyboardSwitch", "lblDravoOnOff", "hotKeyPageBack", "cbKBKey", "cbDVKey",
+    "chkShow",    "chkStartup", "lblShow",     "lblStartup",    "otherPageBack", "lblVersion", "btnStatus"};
+
+std::vector<std::string> ShownOn(std::int32_t page, bool debugMode) {
+    std::vector<std::string> shown;
+    for (const PageMembership& membership : kPageMemberships)
+        if (ShowsOnPage(membership, page, debugMode))
+            shown.push_back(kPageControlNames[static_cast<std::size_t>(membership.control)]);
+    return shown;
+}
+
+}  // namespace
+
+TEST(PageControls, EachIsListedOnceAndShowsOnSomePage) {
+    for (std::size_t i = 0; i < kPageControlCount; ++i) {
+        const PageMembership& membership = kPageMemberships[i];
+        EXPECT_EQ(static_cast<std::size_t>(membership.control), i) << "entry " << i;
+        bool shown = false;
+        for (std::int32_t page = kHotKeyPage; page <= kAboutPage; ++page) shown |= ShowsOnPage(membership, page, true);
+        EXPECT_TRUE(shown) << kPageControlNames[i];
+    }
+}
+
+TEST(PageControls, EachPageShowsItsOwnControlsOnly) {
+    struct Case {
+        std::int32_t page;
+        bool debugMode;
+        std::vector<std::string> shown;
+    };
+    const std::vector<std::string> hotKeyPage = {
+        "chkKBCtrl", "chkKBAlt", "chkKBShift", "chkDVCtrl", "chkDVAlt", "chkDVShift", "lblKBCtrl", "lblKBAlt",
+        "lblKBShift", "lblDVCtrl", "lblDVAlt", "lblDVShift", "lblKeyboardSwitch", "lblDravoOnOff", "hotKeyPageBack",
+        "cbKBKey", "cbDVKey"};
+    const std::vector<std::string> settingsPage = {"chkShow", "chkStartup", "lblShow", "lblStartup", "otherPageBack"};
+    const Case cases[] = {
+        {0, false, hotKeyPage},
+        {0, true, hotKeyPage},
+        {1, false, settingsPage},
+        {1, true, settingsPage},
+        {2, false, {"otherPageBack", "lblVersion"}},
+        {2, true, {"otherPageBack", "lblVersion", "btnStatus"}},
+        {3, true, {}},
+        {-1, true, {}},
+        {8, true, {}},
+        {31, true, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShownOn(c.page, c.debugMode), c.shown) << "page " << c.page << " debug " << c.debugMode;
+}

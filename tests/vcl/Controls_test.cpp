@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "SysUtils.h"
 #include "WindowTesting.h"
 
 using namespace wintest;
@@ -72,6 +73,36 @@ private:
     void WMMouseLeave(TMessage&) { FLog.push_back("leave"); }
 
     Log& FLog;
+};
+
+// A system edit box whose key methods take some keys and change others, so that
+// its own procedure shows what was passed on.
+class TEditProbe : public TWinControl {
+public:
+    explicit TEditProbe(TComponent* owner) : TWinControl(owner) {}
+
+    UnicodeString Text() {
+        wchar_t text[64] = {};
+        GetWindowTextW(Handle(), text, 64);
+        return text;
+    }
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TWinControl::CreateParams(params);
+        CreateSubClass(params, L"EDIT");
+    }
+    void KeyDown(WORD& key, TShiftState) override {
+        if (key == VK_DELETE && takeDelete) key = 0;
+        if (key == VK_F2) key = VK_HOME;
+    }
+    void KeyPress(wchar_t& key) override {
+        if (key == L'x') key = 0;
+        if (key == L'a') key = L'b';
+    }
+
+public:
+    bool takeDelete = true;
 };
 
 // A graphic control that fills far beyond its bounds in its colour and logs its mouse.
@@ -207,6 +238,26 @@ TEST_F(ControlsTest, KeysAndFocusReachTheInputMethods) {
         Pump(20);
     }
     EXPECT_EQ(log, (Log{"keydown 65", "keypress 97", "keydown 90", "keypress 122"}));
+}
+
+TEST_F(ControlsTest, AKeyTakenByItsMethodGoesNoFurtherAndAChangedOneGoesOnChanged) {
+    auto* edit = new TEditProbe(form.get());   // owned by the form
+    edit->SetBounds(20, 80, 120, 24);
+    edit->SetParent(form.get());
+    for (wchar_t ch : {L'a', L'x', L'c'}) SendMessageW(edit->Handle(), WM_CHAR, ch, 1);
+    EXPECT_EQ(WideToUtf8(edit->Text()), "bc");
+
+    SendMessageW(edit->Handle(), EM_SETSEL, 0, 0);
+    SendMessageW(edit->Handle(), WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_EQ(WideToUtf8(edit->Text()), "bc") << "taken";
+    edit->takeDelete = false;
+    SendMessageW(edit->Handle(), WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_EQ(WideToUtf8(edit->Text()), "c");
+
+    SendMessageW(edit->Handle(), EM_SETSEL, 1, 1);
+    SendMessageW(edit->Handle(), WM_KEYDOWN, VK_F2, 1);   // passed on as Home
+    SendMessageW(edit->Handle(), WM_CHAR, L'd', 1);
+    EXPECT_EQ(WideToUtf8(edit->Text()), "dc");
 }
 
 // ---- Painting at once --------------------------------------------------------------
