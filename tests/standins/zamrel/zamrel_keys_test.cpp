@@ -35,7 +35,8 @@ std::vector<std::uint32_t> Feed(KeyboardWatcher& watcher, const std::vector<Even
 
 std::string Describe(const std::vector<Event>& events) {
     std::string text;
-    for (const Event& e : events) text += (e.down ? "+" : "-") + std::to_string(e.key) + "/" + std::to_string(e.held) + " ";
+    for (const Event& e : events)
+        text += (e.down ? "+" : "-") + std::to_string(e.key) + "/" + std::to_string(e.held) + " ";
     return text;
 }
 
