@@ -2,6 +2,8 @@
 // The device protocol: its function ids, selectors, commands and status bits,
 // and the exact call sequence of each status query, command and hot-key table
 // write, over the platform side given as a DevicePort.
+// The device stand-in (standins/VYACPI), which plays the device, declares the
+// same values again under the same names.
 #include <cstdint>
 
 namespace devicelink {
