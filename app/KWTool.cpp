@@ -62,35 +62,37 @@ zamrelManger& zamrelManger::GetInstance() {
 bool zamrelManger::Load() { return LoadFrom(ProgramFolder() + L"zamrel.dll"); }
 
 bool zamrelManger::LoadFrom(const UnicodeString& libraryPath) {
-    Release();
-    FLibrary.reset(LoadLibraryW(libraryPath.c_str()));
+    Forget();
+    FLibrary = LoadLibraryW(libraryPath.c_str());
     if (!FLibrary) {
         WriteDebugText(L"zamrelManger::load zamrelDLL fault!");
         return false;
     }
-    FInitKeyboardHook = EntryPoint<InitKeyboardHookFn>(FLibrary.get(), "InitKeyboardHook");
-    FUninstallZamrel = EntryPoint<UninstallZamrelFn>(FLibrary.get(), "UninstallZamrel");
-    FSetHotKey = EntryPoint<SetHotKeyFn>(FLibrary.get(), "SetHotKey");
-    FClearHotKey = EntryPoint<ClearHotKeyFn>(FLibrary.get(), "ClearHotKey");
+    FInitKeyboardHook = EntryPoint<InitKeyboardHookFn>(FLibrary, "InitKeyboardHook");
+    FUninstallZamrel = EntryPoint<UninstallZamrelFn>(FLibrary, "UninstallZamrel");
+    FSetHotKey = EntryPoint<SetHotKeyFn>(FLibrary, "SetHotKey");
+    FClearHotKey = EntryPoint<ClearHotKeyFn>(FLibrary, "ClearHotKey");
     if (!FInitKeyboardHook || !FUninstallZamrel || !FSetHotKey || !FClearHotKey) {
-        Release();   // no entry point may outlive the library it points into
+        const HMODULE incomplete = FLibrary;
+        Forget();   // no entry point may outlive the library it points into
+        FreeLibrary(incomplete);
         return false;
     }
-    if (!FInitKeyboardHook()) WriteDebugText(L"zamrelManger::creat zamrel fault!");
+    if (FInitKeyboardHook() == 0) WriteDebugText(L"zamrelManger::creat zamrel fault!");
     return true;
 }
 
-void zamrelManger::Release() {
+void zamrelManger::Forget() {
     FInitKeyboardHook = nullptr;
     FUninstallZamrel = nullptr;
     FSetHotKey = nullptr;
     FClearHotKey = nullptr;
-    FLibrary.reset();
+    FLibrary = nullptr;
 }
 
 bool zamrelManger::SetHotKey(HWND window, UINT message, UINT virtualKey, BYTE value, BYTE modifierBits) {
     if (!FSetHotKey) return false;
-    return FSetHotKey(window, message, virtualKey, value, modifierBits);
+    return FSetHotKey(window, message, virtualKey, value, modifierBits) != 0;
 }
 
 void zamrelManger::ClearHotKey() {

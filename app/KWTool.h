@@ -4,12 +4,11 @@
 // library zamrel.dll.
 #include "Win32.h"
 
-#include <memory>
-#include <type_traits>
 #include <utility>
 
 #include "KWTool_logic.h"
 #include "Layout_logic.h"
+#include "zamrel.h"
 
 // Where debug texts go: the debugger output, unless a test routes them elsewhere.
 using DebugTextSink = void (*)(const wchar_t* text);
@@ -34,7 +33,9 @@ private:
 
 // The keyboard-hook library: one binding a process, made on first use and kept.
 // Without a library, or with one that lacks an entry point, it holds no entry
-// point at all: its calls then do nothing and SetHotKey answers false.
+// point at all: its calls then do nothing and SetHotKey answers false. A library
+// with all four entry points is never released, not even when the binding goes:
+// the hook it installed stays until the process ends.
 class zamrelManger {
 public:
     static zamrelManger& GetInstance();
@@ -45,6 +46,7 @@ public:
 
     // zamrel.dll in the program folder; installs the hook.
     bool Load();
+    // A second call binds afresh; the library bound before stays loaded.
     bool LoadFrom(const UnicodeString& libraryPath);
 
     bool SetHotKey(HWND window, UINT message, UINT virtualKey, BYTE value, BYTE modifierBits);
@@ -52,16 +54,9 @@ public:
     void UninstallZamrel();
 
 private:
-    using InitKeyboardHookFn = bool(__stdcall*)();
-    using UninstallZamrelFn = void(__stdcall*)();
-    using SetHotKeyFn = bool(__stdcall*)(HWND window, UINT message, UINT virtualKey, BYTE value, BYTE modifierBits);
-    using ClearHotKeyFn = void(__stdcall*)();
-    struct LibraryReleaser {
-        void operator()(HMODULE module) const { FreeLibrary(module); }
-    };
-    void Release();
+    void Forget();
 
-    std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryReleaser> FLibrary;
+    HMODULE FLibrary = nullptr;
     InitKeyboardHookFn FInitKeyboardHook = nullptr;
     UninstallZamrelFn FUninstallZamrel = nullptr;
     SetHotKeyFn FSetHotKey = nullptr;

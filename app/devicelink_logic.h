@@ -2,13 +2,15 @@
 // The device protocol: its function ids, selectors, commands and status bits,
 // and the exact call sequence of each status query, command and hot-key table
 // write, over the platform side given as a DevicePort.
+// The device stand-in (standins/VYACPI), which plays the device, declares the
+// same values again under the same names.
 #include <cstdint>
 
 namespace devicelink {
 
 // Device functions of the ACPI access library.
-constexpr std::uint32_t kSelectorFunction = 0x13060002;   // what the next data access means
-constexpr std::uint32_t kDataFunction = 0x13060001;
+constexpr std::uint32_t kFunctionSelector = 0x13060002;   // what the next data access means
+constexpr std::uint32_t kFunctionData = 0x13060001;
 
 // Selector values.
 constexpr std::uint32_t kSelectHotKeyTable = 0x10;
@@ -19,7 +21,7 @@ constexpr std::uint32_t kCommandSwitchKeyboard = 1;
 constexpr std::uint32_t kCommandSwitchOSD = 2;
 
 // Bits of the status word, read with kSelectCommandStatus; no others are looked at.
-constexpr std::uint32_t kStatusKeyboardInOSD = 0x1;
+constexpr std::uint32_t kStatusKeyboardRouted = 0x1;
 constexpr std::uint32_t kStatusOSDOn = 0x2;
 constexpr std::uint32_t kStatusConnected = 0x4;
 

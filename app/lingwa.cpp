@@ -24,13 +24,13 @@ UnicodeString LingwaDll::GetLibraryPath() { return ExtractFilePath(GetModuleName
 bool LingwaDll::Load() {
     FTranslate = nullptr;
     FGetLangName = nullptr;
-    FLibrary.reset();
+    FLibrary = nullptr;
     const UnicodeString path = GetLibraryPath();
     if (!FileExists(path)) return false;
-    FLibrary.reset(LoadLibraryW(path.c_str()));
+    FLibrary = LoadLibraryW(path.c_str());
     if (!FLibrary) return false;
-    FTranslate = EntryPoint<VyTranslateStrFn>(FLibrary.get(), "VyTranslateStr");
-    FGetLangName = EntryPoint<VyGetLangNameFn>(FLibrary.get(), "VyGetLangName");
+    FTranslate = EntryPoint<VyTranslateStrFn>(FLibrary, "VyTranslateStr");
+    FGetLangName = EntryPoint<VyGetLangNameFn>(FLibrary, "VyGetLangName");
     return true;
 }
 
@@ -42,7 +42,7 @@ UnicodeString LingwaDll::Translate(const UnicodeString& key) {
 
 UnicodeString LingwaDll::GetLangName() {
     if (!FGetLangName) return UnicodeString();
-    const auto name = FetchLanguageName([this](wchar_t* buffer) { return FGetLangName(buffer); });
+    const auto name = FetchLanguageName([this](wchar_t* buffer) { return FGetLangName(buffer) != 0; });
     if (name) return *name;
     MessageBoxW(nullptr, L"VyGetLangName error", L"LingwaDll", MB_ICONWARNING | MB_OK);
     return UnicodeString();

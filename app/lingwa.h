@@ -3,14 +3,12 @@
 // functions through which the program asks it for texts.
 #include "Win32.h"
 
-#include <cstdint>
-#include <memory>
-#include <type_traits>
-
+#include "Lingwa.h"
 #include "Types.h"
 
 // One binding a process, made and loaded on first use and kept. A missing
-// library or entry point gives empty texts and an empty language name.
+// library or entry point gives empty texts and an empty language name. A library
+// once loaded is never released, not even when the binding goes.
 class LingwaDll {
 public:
     static LingwaDll& GetInstance();
@@ -22,7 +20,8 @@ public:
 
     // The program folder and "Lingwa.dll".
     virtual UnicodeString GetLibraryPath();
-    // True when the library was loaded; a second call binds afresh.
+    // True when the library was loaded; a second call binds afresh, and the
+    // library bound before stays loaded.
     bool Load();
     UnicodeString Translate(const UnicodeString& key);
     // Empty when there is none; a library that reports none also gets the
@@ -30,15 +29,9 @@ public:
     UnicodeString GetLangName();
 
 private:
-    using VyTranslateStrFn = std::uint32_t(__stdcall*)(const wchar_t* key, wchar_t* buffer, std::uint32_t capacity);
-    using VyGetLangNameFn = bool(__stdcall*)(wchar_t* buffer);   // a one-byte boolean
-    struct LibraryReleaser {
-        void operator()(HMODULE module) const { FreeLibrary(module); }
-    };
-
     VyTranslateStrFn FTranslate = nullptr;
     VyGetLangNameFn FGetLangName = nullptr;
-    std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryReleaser> FLibrary;
+    HMODULE FLibrary = nullptr;
 };
 
 UnicodeString TranslateString(const UnicodeString& key);

@@ -39,9 +39,9 @@ BOOLEAN WINAPI VyGetLangName(wchar_t* buffer) {
         const bool named = !name.empty();
         lingwa::CopyText(name, buffer, lingwa::kLanguageNameCapacity);
         simlog::Log(kLibrary, "VyGetLangName", {}, {simlog::Dec("result", named ? 1 : 0), simlog::Text("name", name)});
-        return named ? TRUE : FALSE;
+        return named ? 1 : 0;
     } catch (...) {
-        return FALSE;
+        return 0;
     }
 }
 

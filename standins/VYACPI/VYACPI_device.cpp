@@ -4,7 +4,7 @@ namespace vyacpi {
 
 WriteResult DeviceSimulation::Write(std::uint32_t function, std::uint32_t value) {
     if (function == kFunctionSelector) {
-        const bool known = value == kSelectHotKeyTable || value == kSelectCommand;
+        const bool known = value == kSelectHotKeyTable || value == kSelectCommandStatus;
         FSelector = known ? value : 0;
         return {known, false};
     }
@@ -13,7 +13,7 @@ WriteResult DeviceSimulation::Write(std::uint32_t function, std::uint32_t value)
     case kSelectHotKeyTable:
         FHotKeyTable = value;
         return {true, false};
-    case kSelectCommand:
+    case kSelectCommandStatus:
         return RunCommand(value);
     default:
         return {false, false};
@@ -22,13 +22,13 @@ WriteResult DeviceSimulation::Write(std::uint32_t function, std::uint32_t value)
 
 WriteResult DeviceSimulation::RunCommand(std::uint32_t command) {
     switch (command) {
-    case kCommandOsd: {
+    case kCommandSwitchOSD: {
         FOsdOn = !FOsdOn;
         const bool givesKeyboardBack = !FOsdOn && FKeyboardRouted;
         if (givesKeyboardBack) FKeyboardRouted = false;
         return {true, givesKeyboardBack};
     }
-    case kCommandKeyboard:
+    case kCommandSwitchKeyboard:
         if (!FOsdOn) return {true, false};   // taken, but the keyboard only moves while the OSD shows
         FKeyboardRouted = !FKeyboardRouted;
         return {true, true};
@@ -38,7 +38,7 @@ WriteResult DeviceSimulation::RunCommand(std::uint32_t command) {
 }
 
 bool DeviceSimulation::Read(std::uint32_t function, std::uint32_t& value) const {
-    if (function != kFunctionData || FSelector != kSelectCommand) return false;
+    if (function != kFunctionData || FSelector != kSelectCommandStatus) return false;
     value = Status();
     return true;
 }
@@ -46,7 +46,7 @@ bool DeviceSimulation::Read(std::uint32_t function, std::uint32_t& value) const 
 std::uint32_t DeviceSimulation::Status() const {
     std::uint32_t status = 0;
     if (FKeyboardRouted) status |= kStatusKeyboardRouted;
-    if (FOsdOn) status |= kStatusOsdOn;
+    if (FOsdOn) status |= kStatusOSDOn;
     if (FConnected) status |= kStatusConnected;
     return status;
 }

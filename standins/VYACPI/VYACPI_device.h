@@ -10,22 +10,26 @@
 // the device, but only while the OSD is on; switching the OSD off gives the
 // keyboard back to Windows. Without the device only the selector and the status
 // word answer, with every bit clear.
+//
+// The protocol's values carry the names that the program's side gives them
+// (app/devicelink_logic.h); they are declared again here on purpose, since this
+// side plays the device.
 
 #include <cstdint>
 
 namespace vyacpi {
 
-constexpr std::uint32_t kFunctionData = 0x13060001;
 constexpr std::uint32_t kFunctionSelector = 0x13060002;
+constexpr std::uint32_t kFunctionData = 0x13060001;
 
 constexpr std::uint32_t kSelectHotKeyTable = 0x10;
-constexpr std::uint32_t kSelectCommand = 0x11;
+constexpr std::uint32_t kSelectCommandStatus = 0x11;
 
-constexpr std::uint32_t kCommandKeyboard = 1;
-constexpr std::uint32_t kCommandOsd = 2;
+constexpr std::uint32_t kCommandSwitchKeyboard = 1;
+constexpr std::uint32_t kCommandSwitchOSD = 2;
 
 constexpr std::uint32_t kStatusKeyboardRouted = 0x1;
-constexpr std::uint32_t kStatusOsdOn = 0x2;
+constexpr std::uint32_t kStatusOSDOn = 0x2;
 constexpr std::uint32_t kStatusConnected = 0x4;
 
 struct WriteResult {

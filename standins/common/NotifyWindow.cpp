@@ -3,14 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "KernelHandle.h"
+
 namespace simlog {
 
 namespace {
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using KernelHandle = std::unique_ptr<void, HandleCloser>;
 
 struct ViewUnmapper {
     void operator()(void* view) const { UnmapViewOfFile(view); }

@@ -1,21 +1,16 @@
 #include "SimLog.h"
 
-#include <memory>
+#include "KernelHandle.h"
 
 namespace simlog {
 
 namespace {
 
-struct FileCloser {
-    void operator()(HANDLE file) const { CloseHandle(file); }
-};
-using FileHandle = std::unique_ptr<void, FileCloser>;
-
-FileHandle OpenForAppend(const std::wstring& path) {
+KernelHandle OpenForAppend(const std::wstring& path) {
     // Append-only access: each write lands at the end even when several processes log.
     HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return FileHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+    return KernelHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
 
 }  // namespace
@@ -37,7 +32,7 @@ void Log(std::string_view library, std::string_view entry, const std::vector<Fie
     const std::optional<std::wstring> path = ReadEnvironment(kEnvLog);
     if (!path || path->empty()) return;
     const std::string line = FormatLine(library, entry, arguments, results);
-    FileHandle file = OpenForAppend(*path);
+    KernelHandle file = OpenForAppend(*path);
     if (!file) return;
     DWORD written = 0;
     WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);

@@ -44,47 +44,17 @@ bool KeyboardWatcher::SetHotKey(const HotKey& hotKey) {
     return true;
 }
 
-std::uint8_t KeyboardWatcher::HeldModifiers() const {
-    std::uint8_t held = 0;
-    for (const ModifierKeys& m : kModifierKeys)
-        if (FDown[m.generic] || FDown[m.left] || FDown[m.right]) held |= m.bit;
-    return held;
-}
-
-// A release of the generic key may follow a press reported as left or right, and
-// the reverse; either way no key of the modifier may stay held by mistake. Only
-// the other side's own key survives, as when both Ctrl keys were down.
-void KeyboardWatcher::ReleaseModifier(std::uint32_t virtualKey) {
-    const ModifierKeys* m = FindModifier(virtualKey);
-    FDown[m->generic] = false;
-    if (virtualKey == m->generic) {
-        FDown[m->left] = false;
-        FDown[m->right] = false;
-    } else {
-        FDown[virtualKey] = false;
-    }
-}
-
-std::vector<HotKey> KeyboardWatcher::KeyEvent(std::uint32_t virtualKey, bool down) {
+std::vector<HotKey> KeyboardWatcher::KeyEvent(std::uint32_t virtualKey, bool down, std::uint8_t heldModifiers) {
     std::vector<HotKey> due;
-    if (virtualKey >= kKeyCount) return due;
-    if (ModifierOfKey(virtualKey) != 0) {
-        if (down) {
-            FDown[virtualKey] = true;
-        } else {
-            ReleaseModifier(virtualKey);
-        }
-        return due;
-    }
+    if (virtualKey >= kKeyCount || ModifierOfKey(virtualKey) != 0) return due;
     if (!down) {
         FDown[virtualKey] = false;
         return due;
     }
     if (FDown[virtualKey]) return due;   // held and repeating
     FDown[virtualKey] = true;
-    const std::uint8_t held = HeldModifiers();
     for (const HotKey& hotKey : FHotKeys)
-        if (hotKey.virtualKey == virtualKey && hotKey.modifiers == held) due.push_back(hotKey);
+        if (hotKey.virtualKey == virtualKey && hotKey.modifiers == heldModifiers) due.push_back(hotKey);
     return due;
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 // The hot-key watcher of the keyboard-hook stand-in, without the platform: the
-// registered combinations, the modifiers held, and which combinations a key
-// event completes.
+// registered combinations, and which of them a key event completes.
 //
 // A combination is due when its key goes down while exactly its modifiers are
-// held (any of the generic, left or right key of each); a key held down and
-// repeated is due once. Modifiers are followed from the events themselves: the
-// hook may see the generic codes (VK_CONTROL 0x11) or the left and right ones
-// (0xA2, 0xA3), and injected events alike.
+// held; a key held down and repeated is due once. Which modifiers are held comes
+// with each event, as the system reports it at that moment, so that a modifier
+// pressed or released while nobody watched counts as it really is.
 
 #include <bitset>
 #include <cstdint>
@@ -38,16 +36,13 @@ public:
     bool SetHotKey(const HotKey& hotKey);
     void ClearHotKeys() { FHotKeys.clear(); }
 
-    // One key event as the hook sees it; answers the combinations due now.
-    std::vector<HotKey> KeyEvent(std::uint32_t virtualKey, bool down);
-
-    std::uint8_t HeldModifiers() const;
+    // One key event as the hook sees it, with the modifiers held at that moment
+    // (only looked at when a key goes down); answers the combinations due now.
+    std::vector<HotKey> KeyEvent(std::uint32_t virtualKey, bool down, std::uint8_t heldModifiers);
 
 private:
-    void ReleaseModifier(std::uint32_t virtualKey);
-
     std::vector<HotKey> FHotKeys;
-    std::bitset<256> FDown;   // by virtual key
+    std::bitset<256> FDown;   // keys other than modifiers, by virtual key
 };
 
 }  // namespace zamrel

@@ -27,12 +27,15 @@ UnicodeString FakeLibrary(const wchar_t* name) {
     return ExtractFilePath(GetModuleName(nullptr)) + L"zamrel_fakes\\" + name;
 }
 
-std::string FakeCalls(const wchar_t* name) {
+// The calls the fake logged since it was loaded or last asked; the log starts afresh.
+// A fake once loaded stays loaded, so each test first takes what others left.
+std::string TakeFakeCalls(const wchar_t* name) {
     const HMODULE module = GetModuleHandleW(FakeLibrary(name).c_str());
     if (!module) return "(not loaded)";
-    using FakeCallsFn = const char*(__stdcall*)();
-    const auto calls = reinterpret_cast<FakeCallsFn>(reinterpret_cast<void*>(GetProcAddress(module, "FakeCalls")));
-    return calls ? calls() : "(no log)";
+    using FakeTakeCallsFn = const char*(__stdcall*)();
+    const auto take =
+        reinterpret_cast<FakeTakeCallsFn>(reinterpret_cast<void*>(GetProcAddress(module, "FakeTakeCalls")));
+    return take ? take() : "(no log)";
 }
 
 const HWND kWindow = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x1234));
@@ -96,6 +99,7 @@ TEST(ConfigFile, ReadsGarbageAndOverlongValuesWithinItsBuffer) {
 }
 
 TEST(zamrelManger, CompleteLibraryIsInitialisedAndCalledWithTheSameArguments) {
+    TakeFakeCalls(L"zamrel_complete.dll");
     DebugTextCapture capture;
     zamrelManger manager;
     ASSERT_TRUE(manager.LoadFrom(FakeLibrary(L"zamrel_complete.dll")));
@@ -103,17 +107,34 @@ TEST(zamrelManger, CompleteLibraryIsInitialisedAndCalledWithTheSameArguments) {
     EXPECT_TRUE(manager.SetHotKey(kWindow, 0x8065, 0xDC, 1, 0x04));
     EXPECT_FALSE(manager.SetHotKey(kWindow, 0x8066, VK_PAUSE, 1, 0x15));
     manager.UninstallZamrel();
-    EXPECT_EQ(FakeCalls(L"zamrel_complete.dll"), "init;clear;set 4660 32869 220 1 4;set 4660 32870 19 1 21;uninstall;");
+    EXPECT_EQ(TakeFakeCalls(L"zamrel_complete.dll"),
+              "init;clear;set 4660 32869 220 1 4;set 4660 32870 19 1 21;uninstall;");
     EXPECT_TRUE(gDebugTexts.empty());
 }
 
 TEST(zamrelManger, RefusedHookIsReportedAndTheLibraryStays) {
+    TakeFakeCalls(L"zamrel_initfails.dll");
     DebugTextCapture capture;
     zamrelManger manager;
     EXPECT_TRUE(manager.LoadFrom(FakeLibrary(L"zamrel_initfails.dll")));
     EXPECT_TRUE(manager.SetHotKey(kWindow, 0x8065, 0x41, 1, 0));
     EXPECT_EQ(gDebugTexts, std::vector<UnicodeString>{L"zamrelManger::creat zamrel fault!"});
-    EXPECT_EQ(FakeCalls(L"zamrel_initfails.dll"), "init;set 4660 32869 65 1 0;");
+    EXPECT_EQ(TakeFakeCalls(L"zamrel_initfails.dll"), "init;set 4660 32869 65 1 0;");
+}
+
+// The hook that a library installed stays until the process ends: neither the
+// binding's end nor a second binding releases it.
+TEST(zamrelManger, ALibraryWithItsHookIsNeverReleased) {
+    {
+        DebugTextCapture capture;
+        zamrelManger manager;
+        ASSERT_TRUE(manager.LoadFrom(FakeLibrary(L"zamrel_complete.dll")));
+        ASSERT_TRUE(manager.LoadFrom(FakeLibrary(L"zamrel_initfails.dll")));
+    }
+    for (const wchar_t* library : {L"zamrel_complete.dll", L"zamrel_initfails.dll"}) {
+        EXPECT_NE(GetModuleHandleW(FakeLibrary(library).c_str()), nullptr) << WideToUtf8(library);
+        TakeFakeCalls(library);
+    }
 }
 
 // Without a usable library nothing is called, and every registration fails.

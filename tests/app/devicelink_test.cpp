@@ -61,7 +61,7 @@ TEST(DeviceLink, QueriesAndCommandsReachTheLibraryByOrdinalInProtocolOrder) {
 TEST(DeviceLink, AFailedReadLeavesTheWordAndAnswersFalse) {
     InitializeDeviceLibrary();
     std::uint32_t word = 0x55;
-    ASSERT_TRUE(SetDeviceValue(devicelink::kSelectorFunction, devicelink::kSelectHotKeyTable));
-    EXPECT_FALSE(GetDeviceValue(devicelink::kDataFunction, &word)) << "the table cannot be read back";
+    ASSERT_TRUE(SetDeviceValue(devicelink::kFunctionSelector, devicelink::kSelectHotKeyTable));
+    EXPECT_FALSE(GetDeviceValue(devicelink::kFunctionData, &word)) << "the table cannot be read back";
     EXPECT_EQ(word, 0x55u);
 }

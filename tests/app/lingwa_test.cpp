@@ -15,12 +15,14 @@ UnicodeString FakeLibrary(const wchar_t* name) {
     return ExtractFilePath(GetModuleName(nullptr)) + L"lingwa_fakes\\" + name;
 }
 
-std::string FakeCapacities(const wchar_t* name) {
+// The capacities the fake was called with since it was loaded or last asked; the
+// log starts afresh. A fake once loaded stays loaded.
+std::string TakeFakeCapacities(const wchar_t* name) {
     const HMODULE module = GetModuleHandleW(FakeLibrary(name).c_str());
     if (!module) return "(not loaded)";
     using Fn = const char*(__stdcall*)();
-    const auto capacities = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, "FakeCapacities")));
-    return capacities ? capacities() : "(no log)";
+    const auto take = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, "FakeTakeCapacities")));
+    return take ? take() : "(no log)";
 }
 
 // The binding on a library of the test's choice.
@@ -89,8 +91,9 @@ TEST(LingwaDll, TranslatesThroughTheLibraryGrowingTheBuffer) {
     };
     for (const Case& c : cases) {
         TestLingwa lingwa(L"lingwa_complete.dll");
+        TakeFakeCapacities(L"lingwa_complete.dll");
         EXPECT_EQ(lingwa.Translate(c.key), c.text) << WideToUtf8(c.key);
-        EXPECT_EQ(FakeCapacities(L"lingwa_complete.dll"), c.capacities) << WideToUtf8(c.key);
+        EXPECT_EQ(TakeFakeCapacities(L"lingwa_complete.dll"), c.capacities) << WideToUtf8(c.key);
     }
 }
 
@@ -122,4 +125,9 @@ TEST(LingwaDll, MissingLibraryGivesEmptyTexts) {
         EXPECT_EQ(lingwa.Translate(L"STR_APPLY"), library == UnicodeString(L"missing.dll") ? L"" : L"T:STR_APPLY")
             << WideToUtf8(library);
     }
+}
+
+TEST(LingwaDll, TheLibraryIsNeverReleased) {
+    { TestLingwa lingwa(L"lingwa_complete.dll"); }
+    EXPECT_NE(GetModuleHandleW(FakeLibrary(L"lingwa_complete.dll").c_str()), nullptr);
 }

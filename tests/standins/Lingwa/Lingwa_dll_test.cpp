@@ -12,36 +12,19 @@
 
 namespace {
 
-struct ModuleReleaser {
-    void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using ModuleHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleReleaser>;
-
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-std::wstring BesideThisProgram(const wchar_t* file) {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    const std::wstring path(exe);
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + file;
-}
-
 constexpr wchar_t kGuard = L'#';
 
 class LingwaDll : public ::testing::Test {
 protected:
     void SetUp() override {
-        FModule.reset(LoadLibraryW(BesideThisProgram(L"Lingwa.dll").c_str()));
+        FModule.reset(LoadLibraryW(simtest::BesideThisProgram(L"Lingwa.dll").c_str()));
         ASSERT_NE(FModule, nullptr);
-        FTranslate = Entry<VyTranslateStrFn>(FModule.get(), "VyTranslateStr");
-        FLangName = Entry<VyGetLangNameFn>(FModule.get(), "VyGetLangName");
+        FTranslate = simtest::Entry<VyTranslateStrFn>(FModule.get(), "VyTranslateStr");
+        FLangName = simtest::Entry<VyGetLangNameFn>(FModule.get(), "VyGetLangName");
         ASSERT_TRUE(FTranslate && FLangName);
     }
 
-    ModuleHandle FModule;
+    simtest::ModuleHandle FModule;
     VyTranslateStrFn FTranslate = nullptr;
     VyGetLangNameFn FLangName = nullptr;
 };

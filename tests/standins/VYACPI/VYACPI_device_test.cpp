@@ -52,7 +52,7 @@ void RunScript(const Script& script) {
 }
 
 constexpr std::uint32_t kConnected = kStatusConnected;
-constexpr std::uint32_t kOsd = kStatusOsdOn;
+constexpr std::uint32_t kOsd = kStatusOSDOn;
 constexpr std::uint32_t kRouted = kStatusKeyboardRouted;
 
 }  // namespace
@@ -103,8 +103,8 @@ TEST(DeviceSimulation, KeepsTheHotKeyTableWrittenWithItsSelector) {
     ASSERT_TRUE(device.Write(kFunctionData, 0x2A113111).ok);
     EXPECT_EQ(device.HotKeyTable(), 0x2A113111u);
 
-    ASSERT_TRUE(device.Write(kFunctionSelector, kSelectCommand).ok);
-    ASSERT_TRUE(device.Write(kFunctionData, kCommandOsd).ok);
+    ASSERT_TRUE(device.Write(kFunctionSelector, kSelectCommandStatus).ok);
+    ASSERT_TRUE(device.Write(kFunctionData, kCommandSwitchOSD).ok);
     EXPECT_EQ(device.HotKeyTable(), 0x2A113111u) << "a command is no table";
 }
 

@@ -16,6 +16,7 @@ bool Succeeded(DWORD result) { return (result & 1) != 0; }
 }  // namespace
 
 TEST(VYACPIImport, ReachesTheDeviceByOrdinalAndLogsTheProtocol) {
+    simtest::PutDeviceInStartingState(VyAcpiWrite, VyAcpiRead);
     simtest::TempLog log;
     ASSERT_NE(GetModuleHandleW(L"VYACPI.dll"), nullptr);
 
@@ -43,17 +44,25 @@ TEST(VYACPIImport, ReachesTheDeviceByOrdinalAndLogsTheProtocol) {
     EXPECT_EQ(log.Lines(), want);
 }
 
+// The connection is read on the library's first call: this test has a device of its own.
 TEST(VYACPIImport, ADisconnectedDeviceAnswersAnEmptyStatusAndTakesNoCommand) {
-    SetEnvironmentVariableW(L"DRAVO_SIM_CONNECTED", L"0");   // read on the first call
-    VyAcpiInitialize();
-    EXPECT_TRUE(Succeeded(VyAcpiWrite(kSelector, 0x11, 1)));
-    EXPECT_FALSE(Succeeded(VyAcpiWrite(kData, 2, 1)));
+    simtest::ScopedEnvironment disconnected(L"DRAVO_SIM_CONNECTED", L"0");
+    simtest::FreshLibrary device(L"VYACPI.dll");
+    ASSERT_NE(device.get(), nullptr);
+    const auto initialize = simtest::Entry<decltype(&VyAcpiInitialize)>(device.get(), MAKEINTRESOURCEA(1));
+    const auto write = simtest::Entry<decltype(&VyAcpiWrite)>(device.get(), MAKEINTRESOURCEA(2));
+    const auto read = simtest::Entry<decltype(&VyAcpiRead)>(device.get(), MAKEINTRESOURCEA(3));
+    ASSERT_TRUE(initialize && write && read);
+    initialize();
+    EXPECT_TRUE(Succeeded(write(kSelector, 0x11, 1)));
+    EXPECT_FALSE(Succeeded(write(kData, 2, 1)));
     DWORD status = 0xFFFFFFFF;
-    EXPECT_TRUE(Succeeded(VyAcpiRead(kData, &status)));
+    EXPECT_TRUE(Succeeded(read(kData, &status)));
     EXPECT_EQ(status, 0u);
 }
 
 TEST(VYACPIImport, WithoutASubscriptionARoutingChangeReachesNoWindow) {
+    simtest::PutDeviceInStartingState(VyAcpiWrite, VyAcpiRead);
     simtest::TempLog log;
     VyAcpiInitialize();
     VyAcpiWrite(kSelector, 0x11, 1);

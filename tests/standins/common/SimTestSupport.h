@@ -1,7 +1,8 @@
 #pragma once
 // What the stand-ins' tests under Wine share: a call log of their own, read back
-// as lines, and a window to receive messages. Each test case runs in a process of
-// its own (CTest), so switches set here reach only that case.
+// as lines, a window to receive messages, switches set for a while, and a
+// stand-in loaded afresh. CTest runs each test case in a process of its own, but
+// a test must not rely on it: the whole program may run in one process.
 
 #include <windows.h>
 
@@ -55,6 +56,88 @@ public:
 private:
     std::wstring FPath;
 };
+
+// Sets an environment variable of this process, or unsets it (null), and puts
+// back what it was at the end.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const wchar_t* name, const wchar_t* value) : FName(name) {
+        const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+        if (size > 0) {
+            std::wstring old(size, L'\0');
+            old.resize(GetEnvironmentVariableW(name, old.data(), size));
+            FOld = old;
+            FHadOld = true;
+        }
+        SetEnvironmentVariableW(name, value);
+    }
+    ~ScopedEnvironment() { SetEnvironmentVariableW(FName.c_str(), FHadOld ? FOld.c_str() : nullptr); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::wstring FName;
+    std::wstring FOld;
+    bool FHadOld = false;
+};
+
+struct KernelHandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using KernelHandle = std::unique_ptr<void, KernelHandleCloser>;
+
+struct ModuleReleaser {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+using ModuleHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleReleaser>;
+
+template <typename Fn>
+Fn Entry(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+inline std::wstring BesideThisProgram(const wchar_t* file) {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    const std::wstring path(exe);
+    return path.substr(0, path.find_last_of(L"\\/") + 1) + file;
+}
+
+// A copy of a stand-in beside this program, under another name in the temporary
+// folder, loaded as a library of its own: its first call is the test's, whatever
+// the process called before, so it reads its switches afresh.
+class FreshLibrary {
+public:
+    explicit FreshLibrary(const wchar_t* dll) {
+        wchar_t folder[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, folder);
+        FPath = std::wstring(folder) + L"fresh-" + std::to_wstring(GetCurrentProcessId()) + L"-" + dll;
+        if (CopyFileW(BesideThisProgram(dll).c_str(), FPath.c_str(), FALSE)) FModule.reset(LoadLibraryW(FPath.c_str()));
+    }
+    ~FreshLibrary() {
+        FModule.reset();
+        DeleteFileW(FPath.c_str());
+    }
+    FreshLibrary(const FreshLibrary&) = delete;
+    FreshLibrary& operator=(const FreshLibrary&) = delete;
+
+    HMODULE get() const { return FModule.get(); }
+
+private:
+    std::wstring FPath;
+    ModuleHandle FModule;
+};
+
+// The simulated device is one a library and stays as earlier tests left it: this
+// puts it back as it starts, the OSD off and the keyboard with Windows, through
+// the library's write (ordinal 2) and read (ordinal 3).
+template <typename WriteFn, typename ReadFn>
+void PutDeviceInStartingState(WriteFn write, ReadFn read) {
+    DWORD status = 0;
+    write(0x13060002, 0x11, 1);
+    read(0x13060001, &status);
+    if (status & 0x2) write(0x13060001, 2, 1);
+}
 
 inline std::string HandleText(HWND window) {
     char text[24];

@@ -6,33 +6,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <type_traits>
 
 #include "PngData.h"
 #include "PngTestWriter.h"
+#include "SimTestSupport.h"
 
 using pngtest::Bytes;
 
 namespace {
-
-std::wstring DllPath() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path(exe);
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"fembra.dll";
-}
-
-struct ModuleReleaser {
-    void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using Module = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleReleaser>;
-
-template <typename Fn>
-Fn Export(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 struct MemoryFile {
     const Bytes* bytes;
@@ -50,10 +32,10 @@ std::int32_t __stdcall ReadMemory(void* user, void* buffer, std::int32_t count) 
 class FembraDll : public ::testing::Test {
 protected:
     void SetUp() override {
-        FModule.reset(LoadLibraryW(DllPath().c_str()));
+        FModule.reset(LoadLibraryW(simtest::BesideThisProgram(L"fembra.dll").c_str()));
         ASSERT_NE(FModule, nullptr);
-        FReadPng = Export<ReadPngExFn>(FModule.get(), "ReadPngEx");
-        FFreePng = Export<FreePngDataFn>(FModule.get(), "FreePngData");
+        FReadPng = simtest::Entry<ReadPngExFn>(FModule.get(), "ReadPngEx");
+        FFreePng = simtest::Entry<FreePngDataFn>(FModule.get(), "FreePngData");
         ASSERT_NE(FReadPng, nullptr);
         ASSERT_NE(FFreePng, nullptr);
     }
@@ -63,7 +45,7 @@ protected:
         return FReadPng(&data, ReadMemory, &file);
     }
 
-    Module FModule;
+    simtest::ModuleHandle FModule;
     ReadPngExFn FReadPng = nullptr;
     FreePngDataFn FFreePng = nullptr;
 };
@@ -72,8 +54,8 @@ TEST_F(FembraDll, ExportsTheFourEntryPointsAndTheUnusedTwoFail) {
     EXPECT_NE(GetProcAddress(FModule.get(), "AllocatePngData"), nullptr);
     EXPECT_NE(GetProcAddress(FModule.get(), "WritePngEx"), nullptr);
     PngData data{};
-    EXPECT_EQ(Export<WritePngExFn>(FModule.get(), "WritePngEx")(&data, nullptr, nullptr), 0);
-    EXPECT_EQ(Export<AllocatePngDataFn>(FModule.get(), "AllocatePngData")(&data, 4, 4, 6), 0);
+    EXPECT_EQ(simtest::Entry<WritePngExFn>(FModule.get(), "WritePngEx")(&data, nullptr, nullptr), 0);
+    EXPECT_EQ(simtest::Entry<AllocatePngDataFn>(FModule.get(), "AllocatePngData")(&data, 4, 4, 6), 0);
 }
 
 TEST_F(FembraDll, OpaqueImageComesAsRgbRows) {

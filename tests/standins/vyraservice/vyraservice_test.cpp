@@ -18,6 +18,8 @@ void Command(DWORD command) {
     VyAcpiWrite(0x13060001, command, 1);
 }
 
+void StartingState() { simtest::PutDeviceInStartingState(VyAcpiWrite, VyAcpiRead); }
+
 std::size_t Notifications(HWND window) {
     std::size_t count = 0;
     for (const simtest::Posted& p : simtest::TakePosted(window))
@@ -27,8 +29,15 @@ std::size_t Notifications(HWND window) {
 
 }  // namespace
 
+// The refusals are counted from the first call of the library: this test has a
+// service of its own.
 TEST(Vyraservice, RefusesAsToldThenAccepts) {
-    SetEnvironmentVariableW(L"DRAVO_SIM_REFUSE", L"2");   // read on the first call
+    simtest::ScopedEnvironment refusals(L"DRAVO_SIM_REFUSE", L"2");
+    simtest::FreshLibrary service(L"vyraservice.dll");
+    ASSERT_NE(service.get(), nullptr);
+    const auto registerNotify =
+        simtest::Entry<decltype(&VySysSvr_RegisterNotify)>(service.get(), "VySysSvr_RegisterNotify");
+    ASSERT_NE(registerNotify, nullptr);
     simtest::WindowHandle window = simtest::MakeMessageWindow();
     ASSERT_NE(window, nullptr);
 
@@ -48,11 +57,12 @@ TEST(Vyraservice, RefusesAsToldThenAccepts) {
     };
     for (std::size_t i = 0; i < std::size(attempts); ++i) {
         const Attempt& a = attempts[i];
-        EXPECT_EQ(VySysSvr_RegisterNotify(a.window, a.id) != 0, a.accepted) << "attempt " << i;
+        EXPECT_EQ(registerNotify(a.window, a.id) != 0, a.accepted) << "attempt " << i;
     }
 }
 
 TEST(Vyraservice, TheWindowHearsOfEveryRoutingChange) {
+    StartingState();
     simtest::TempLog log;
     simtest::WindowHandle window = simtest::MakeMessageWindow();
     ASSERT_NE(window, nullptr);
@@ -87,6 +97,7 @@ TEST(Vyraservice, TheWindowHearsOfEveryRoutingChange) {
 }
 
 TEST(Vyraservice, TheLastWindowAcceptedIsNotified) {
+    StartingState();
     simtest::WindowHandle first = simtest::MakeMessageWindow();
     simtest::WindowHandle second = simtest::MakeMessageWindow();
     ASSERT_TRUE(first && second);

@@ -1,10 +1,13 @@
 // zamrel.dll loaded at run time, as the program loads it, with keys sent into a
 // focused window of this process: the hook posts the registered message.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SimTestSupport.h"
@@ -17,23 +20,6 @@ constexpr UINT kDisplay = 0x8066;
 constexpr BYTE kCtrl = 0x04;
 constexpr BYTE kAlt = 0x01;
 constexpr BYTE kShift = 0x10;
-
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-struct ModuleReleaser {
-    void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using ModuleHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleReleaser>;
-
-std::wstring BesideThisProgram(const wchar_t* file) {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    const std::wstring path(exe);
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + file;
-}
 
 // A visible top-level window of this process with the keyboard focus: under Wine
 // keys reach a hook only on their way to a Wine window.
@@ -77,22 +63,45 @@ std::vector<UINT> MessagesWithin(HWND window, DWORD ms) {
     return messages;
 }
 
+std::set<DWORD> ThreadsOfThisProcess() {
+    std::set<DWORD> ids;
+    const simtest::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(entry.th32ThreadID);
+    return ids;
+}
+
+bool ThreadEnded(DWORD id) {
+    const simtest::KernelHandle thread(OpenThread(SYNCHRONIZE, FALSE, id));
+    return !thread || WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
+}
+
 class ZamrelHook : public ::testing::Test {
 protected:
     void SetUp() override {
-        FModule.reset(LoadLibraryW(BesideThisProgram(L"zamrel.dll").c_str()));
+        FModule.reset(LoadLibraryW(FPath.c_str()));
         ASSERT_NE(FModule, nullptr);
-        FInit = Entry<InitKeyboardHookFn>(FModule.get(), "InitKeyboardHook");
-        FUninstall = Entry<UninstallZamrelFn>(FModule.get(), "UninstallZamrel");
-        FSetHotKey = Entry<SetHotKeyFn>(FModule.get(), "SetHotKey");
-        FClear = Entry<ClearHotKeyFn>(FModule.get(), "ClearHotKey");
+        FInit = simtest::Entry<InitKeyboardHookFn>(FModule.get(), "InitKeyboardHook");
+        FUninstall = simtest::Entry<UninstallZamrelFn>(FModule.get(), "UninstallZamrel");
+        FSetHotKey = simtest::Entry<SetHotKeyFn>(FModule.get(), "SetHotKey");
+        FClear = simtest::Entry<ClearHotKeyFn>(FModule.get(), "ClearHotKey");
         ASSERT_TRUE(FInit && FUninstall && FSetHotKey && FClear);
         FFocus = MakeFocusedWindow();
         FTarget = simtest::MakeMessageWindow();
         ASSERT_TRUE(FFocus && FTarget);
     }
 
-    ModuleHandle FModule;
+    // Leaves the library as a later test expects to find it.
+    void TearDown() override {
+        if (!FModule) return;
+        FUninstall();
+        FClear();
+    }
+
+    const std::wstring FPath = simtest::BesideThisProgram(L"zamrel.dll");
+    simtest::ModuleHandle FModule;
     InitKeyboardHookFn FInit = nullptr;
     UninstallZamrelFn FUninstall = nullptr;
     SetHotKeyFn FSetHotKey = nullptr;
@@ -164,4 +173,80 @@ TEST_F(ZamrelHook, RefusesWhatItCannotDeliver) {
     for (const Case& c : cases)
         EXPECT_FALSE(FSetHotKey(c.window, kKeyboardSwitch, c.key, 1, c.modifiers))
             << "key " << c.key << ", modifiers " << int(c.modifiers);
+}
+
+// The hook answers on a thread of its own: the thread that installed it may sleep
+// or block (as the program's does for hundreds of milliseconds at a time) while a
+// key goes by, and the message still arrives.
+TEST_F(ZamrelHook, TheHookAnswersWhileTheInstallingThreadIsBlocked) {
+    ASSERT_TRUE(FInit());
+    const simtest::KernelHandle receiverReady(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const simtest::KernelHandle go(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const simtest::KernelHandle arrived(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HWND receiver = nullptr;
+    std::thread presser([&] {
+        const simtest::WindowHandle window = simtest::MakeMessageWindow();
+        receiver = window.get();
+        SetEvent(receiverReady.get());
+        if (WaitForSingleObject(go.get(), 5000) != WAIT_OBJECT_0) return;
+        Press({VK_CONTROL}, VK_OEM_5);
+        for (const simtest::Posted& p : simtest::TakePosted(window.get(), 3000, kKeyboardSwitch))
+            if (p.message == kKeyboardSwitch) SetEvent(arrived.get());
+    });
+    WaitForSingleObject(receiverReady.get(), 5000);
+    const bool registered = receiver && FSetHotKey(receiver, kKeyboardSwitch, VK_OEM_5, 1, kCtrl);
+    SetEvent(go.get());
+    const DWORD waited = WaitForSingleObject(arrived.get(), 3000);   // blocked: no message of this thread runs
+    presser.join();
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(waited, WAIT_OBJECT_0) << "the message did not arrive while the installing thread was blocked";
+}
+
+TEST_F(ZamrelHook, TheHookHasAThreadOfItsOwnUntilUninstalled) {
+    const std::set<DWORD> before = ThreadsOfThisProcess();
+    ASSERT_TRUE(FInit());
+    std::vector<DWORD> added;
+    for (DWORD id : ThreadsOfThisProcess())
+        if (!before.count(id)) added.push_back(id);
+    ASSERT_FALSE(added.empty()) << "no thread of its own";
+
+    FUninstall();
+    for (DWORD id : added) EXPECT_TRUE(ThreadEnded(id)) << "thread " << id << " still runs";
+}
+
+// The modifiers held are the system's when the key goes down: a Ctrl released
+// while no hook watched does not stay counted as held.
+TEST_F(ZamrelHook, AModifierReleasedWhileUninstalledDoesNotCount) {
+    ASSERT_TRUE(FInit());
+    ASSERT_TRUE(FSetHotKey(FTarget.get(), kDisplay, 'D', 1, kAlt));
+    INPUT pressCtrl = Key(VK_CONTROL, true);
+    SendInput(1, &pressCtrl, sizeof(INPUT));
+    MessagesWithin(FTarget.get(), 300);
+    FUninstall();
+    INPUT releaseCtrl = Key(VK_CONTROL, false);
+    SendInput(1, &releaseCtrl, sizeof(INPUT));
+    MessagesWithin(FTarget.get(), 300);
+
+    ASSERT_TRUE(FInit());
+    Press({VK_MENU}, 'D');
+    EXPECT_EQ(MessagesWithin(FTarget.get(), 1000), std::vector<UINT>{kDisplay});
+}
+
+// The hook's thread keeps the library loaded: freeing it while the hook is in place
+// cannot take the code away from under that thread. Once the hook is removed, the
+// library goes with its last reference.
+TEST_F(ZamrelHook, FreeingTheLibraryWhileTheHookIsInPlaceKeepsIt) {
+    ASSERT_TRUE(FInit());
+    ASSERT_TRUE(FSetHotKey(FTarget.get(), kDisplay, 'D', 1, kAlt));
+    FModule.reset();
+    ASSERT_NE(GetModuleHandleW(FPath.c_str()), nullptr) << "unloaded under the hook's thread";
+    Press({VK_MENU}, 'D');
+    EXPECT_EQ(MessagesWithin(FTarget.get(), 1000), std::vector<UINT>{kDisplay});
+
+    FModule.reset(LoadLibraryW(FPath.c_str()));   // the same library, still in place
+    ASSERT_EQ(simtest::Entry<UninstallZamrelFn>(FModule.get(), "UninstallZamrel"), FUninstall);
+    FUninstall();
+    FClear();
+    FModule.reset();
+    EXPECT_EQ(GetModuleHandleW(FPath.c_str()), nullptr) << "still loaded after the hook was removed";
 }

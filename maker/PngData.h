@@ -1,7 +1,7 @@
 #pragma once
-// What fembra.dll and the program exchange: the record of a decoded PNG, the read
-// callback, and the types of the library's entry points (all __stdcall, looked up
-// by their undecorated names).
+// fembra.dll, the maker's PNG library, and what it exchanges with a program: the
+// record of a decoded PNG and the read callback. A program loads the library at
+// run time and looks the entry points up by these names.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,11 +29,20 @@ static_assert(sizeof(void*) != 4 || offsetof(PngData, rows) == 20, "row table at
 // Reads up to count bytes of the file into buffer; returns the number read, fewer at its end.
 using PngReadCallback = std::int32_t(FEMBRA_CALL*)(void* userData, void* buffer, std::int32_t count);
 
+extern "C" {
+
 // Non-zero when the image was decoded into the record.
-using ReadPngExFn = std::int32_t(FEMBRA_CALL*)(PngData* data, PngReadCallback read, void* userData);
+std::int32_t FEMBRA_CALL ReadPngEx(PngData* data, PngReadCallback read, void* userData);
 // Releases what ReadPngEx put into the record.
-using FreePngDataFn = void(FEMBRA_CALL*)(PngData* data);
-// Not supported by the stand-in: both return 0.
-using WritePngExFn = std::int32_t(FEMBRA_CALL*)(const PngData* data, void* write, void* userData);
-using AllocatePngDataFn = std::int32_t(FEMBRA_CALL*)(PngData* data, std::uint32_t width, std::uint32_t height,
-                                                     std::uint32_t colorType);
+void FEMBRA_CALL FreePngData(PngData* data);
+// Looked up by a program, never called.
+std::int32_t FEMBRA_CALL WritePngEx(const PngData* data, void* write, void* userData);
+std::int32_t FEMBRA_CALL AllocatePngData(PngData* data, std::uint32_t width, std::uint32_t height,
+                                         std::uint32_t colorType);
+
+}  // extern "C"
+
+using ReadPngExFn = decltype(&ReadPngEx);
+using FreePngDataFn = decltype(&FreePngData);
+using WritePngExFn = decltype(&WritePngEx);
+using AllocatePngDataFn = decltype(&AllocatePngData);
