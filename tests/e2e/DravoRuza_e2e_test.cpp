@@ -374,19 +374,62 @@ TEST(Ending, ClosingTheMainWindowEndsTheProgram) {
     EXPECT_FALSE(IsWindow(main));
 }
 
+// The error box the application shows, once it is up.
+HWND WaitForErrorBox(RunningProgram& program) {
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+            box = program.Window(L"#32770");
+            return box && IsWindowVisible(box);
+        },
+        kStartMs);
+    return box && IsWindowVisible(box) ? box : nullptr;
+}
+
+// The tray menu, open on the screen, or null when it did not open in time.
+HWND WaitForTrayMenu(RunningProgram& program) {
+    HWND menu = nullptr;
+    WaitUntil(
+        [&] {
+            menu = program.Window(L"#32768");
+            return menu && IsWindowVisible(menu);
+        },
+        5000);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+// Real input: the pointer moved to a screen point, then a left click.
+void ClickOnScreen(POINT at) {
+    SetCursorPos(at.x, at.y);
+    Sleep(200);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+}
+
+// Chooses the tray menu's one item, "Exit".
+void ChooseExit(HWND menu) {
+    const RECT rect = RectOf(menu);
+    ClickOnScreen(POINT{(rect.left + rect.right) / 2, rect.top + 8});
+}
+
+// True when the window's thread handles a sent message: a crashed program's
+// threads stay suspended while the debugger writes its report.
+bool Answers(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 3000, &result) != 0;
+}
+
 TEST(TrayIcon, RightClickMenuIgnoresClicksWhileOpenAndExitEndsTheProgram) {
     ProgramFolder folder;
     RunningProgram program(folder);
     const HWND main = program.WaitForStartUp();
     ASSERT_TRUE(main);
     ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_RBUTTONUP), 0);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            menu = program.Window(L"#32768");
-            return menu && IsWindowVisible(menu);
-        },
-        5000));
+    const HWND menu = WaitForTrayMenu(program);
+    ASSERT_TRUE(menu);
 
     // Menus cannot be read from another process under Wine; the caption's text comes
     // from the language library.
@@ -396,16 +439,85 @@ TEST(TrayIcon, RightClickMenuIgnoresClicksWhileOpenAndExitEndsTheProgram) {
     Sleep(500);
     EXPECT_FALSE(IsWindowVisible(main));
 
-    const RECT rect = RectOf(menu);
-    SetCursorPos((rect.left + rect.right) / 2, rect.top + 8);   // the one item, "Exit"
-    Sleep(200);
-    INPUT clicks[2] = {};
-    clicks[0].type = clicks[1].type = INPUT_MOUSE;
-    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, clicks, sizeof(INPUT));
+    ChooseExit(menu);
     EXPECT_TRUE(program.Process().WaitForExit(10000));
     EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(TrayIcon, RightClickWhileAStartUpBoxIsOpenOpensTheMenuAndTheProgramGoesOn) {
+    ProgramFolder folder;
+    folder.SetSwitch(L"DRAVO_SIM_LANG", L"");   // the language library fails: "VyGetLangName error"
+    RunningProgram program(folder);
+    const HWND box = WaitForErrorBox(program);
+    ASSERT_TRUE(box);
+    ASSERT_FALSE(program.Window(L"TWarningForm")) << "the box came after the helper window was made";
+
+    ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_RBUTTONUP), 0);
+    const HWND menu = WaitForTrayMenu(program);
+    EXPECT_TRUE(menu) << "the menu did not open";
+    EXPECT_TRUE(Answers(box)) << "the program does not answer";
+    ASSERT_TRUE(menu);
+
+    // A click away from the menu and the box closes the menu.
+    const RECT menuRect = RectOf(menu);
+    const RECT boxRect = RectOf(box);
+    const POINT away{std::max(menuRect.right, boxRect.right) + 20, std::max(menuRect.bottom, boxRect.bottom) + 20};
+    ClickOnScreen(away);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 5000)) << "the menu stays open";
+
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(OpenMainWindow(program, main));
+    EXPECT_TRUE(program.Close(main));
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(TrayIcon, TheHiddenWindowsOutliveWmCloseAndTheIconStillOpensTheWindowAndTheMenu) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    // The tray icon's, the menu's, the controller's and the timers' windows.
+    const std::vector<HWND> hidden = drive::WindowsOf(program.Process().Id(), L"TPUtilWindow");
+    ASSERT_GE(hidden.size(), 4u);
+    for (HWND window : hidden) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 3000, &result);
+    }
+    for (HWND window : hidden) EXPECT_TRUE(IsWindow(window));
+
+    ASSERT_TRUE(OpenMainWindow(program, main)) << "a left click on the icon no longer reaches the program";
+    ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_RBUTTONUP), 0);
+    const HWND menu = WaitForTrayMenu(program);
+    ASSERT_TRUE(menu) << "a right click on the icon no longer opens the menu";
+    ChooseExit(menu);
+    EXPECT_TRUE(program.Process().WaitForExit(10000));
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(TrayIcon, AfterTheShellRestartsTheIconComesBackOnceAndStillAnswers) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    const int shown = drive::TrayIconCount();
+    ASSERT_GE(shown, 1);
+
+    // The restarted shell has lost the icon and tells every top-level window so.
+    ASSERT_EQ(drive::RemoveTrayIcon(program.Process().Id()), 1);
+    ASSERT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown - 1; }, 3000));
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 5000,
+                        &result);
+    EXPECT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown; }, 5000)) << "the icon did not come back";
+    Sleep(1000);
+    EXPECT_EQ(drive::TrayIconCount(), shown);
+    EXPECT_TRUE(program.Process().Running());
+
+    ASSERT_TRUE(OpenMainWindow(program, main)) << "the new icon does not reach the program";
+    EXPECT_TRUE(program.Close(main));
+    EXPECT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown - 1; }, 3000)) << "the icon stayed behind";
 }
 
 TEST(DebugOutput, GatedTextsOnlyWithDebugTxtTheOthersAlways) {
@@ -433,18 +545,6 @@ TEST(DebugOutput, GatedTextsOnlyWithDebugTxtTheOthersAlways) {
         for (const char* always : {"WM_CLOSE\n", "FormClose_Begin", "Form2->Close", "FormClose_End"})
             EXPECT_TRUE(Contains(texts, always)) << label << ": " << always;
     }
-}
-
-// The error box the application shows, once it is up.
-HWND WaitForErrorBox(RunningProgram& program) {
-    HWND box = nullptr;
-    WaitUntil(
-        [&] {
-            box = program.Window(L"#32770");
-            return box && IsWindowVisible(box);
-        },
-        kStartMs);
-    return box && IsWindowVisible(box) ? box : nullptr;
 }
 
 TEST(BadInput, MissingIconShowsTheErrorAndTheProgramGoesOnWithoutThePanel) {
