@@ -149,12 +149,23 @@ POINT CentreOf(const ProgramFolder& folder, const std::wstring& skin, int left, 
     return POINT{left + size.cx / 2, top + size.cy / 2};
 }
 
-// The three tabs sit edge to edge from (15, 59), each as wide as its unticked picture.
-POINT TabCentre(const ProgramFolder& folder, int page) {
+// The client rectangle of a control at (left, top) as large as its skin picture.
+RECT SkinRect(const ProgramFolder& folder, const std::wstring& skin, int left, int top) {
+    const SIZE size = PictureSize(folder, skin);
+    return RECT{left, top, left + size.cx, top + size.cy};
+}
+
+// The three tabs sit edge to edge from (15, 59), each as large as its unticked picture.
+RECT TabRect(const ProgramFolder& folder, int page) {
     const wchar_t* const pictures[] = {L"tab\\hot_key_n.png", L"tab\\setting_n.png", L"tab\\about_n.png"};
     int left = 15;
     for (int i = 0; i < page; ++i) left += PictureSize(folder, pictures[i]).cx;
-    return CentreOf(folder, pictures[page], left, 59);
+    return SkinRect(folder, pictures[page], left, 59);
+}
+
+POINT TabCentre(const ProgramFolder& folder, int page) {
+    const RECT tab = TabRect(folder, page);
+    return POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
 }
 
 // Opens the main window as the tray icon's left click does; false when it did not show.
@@ -174,6 +185,37 @@ COLORREF PixelAwayFromPointer(HWND main, POINT client) {
     const COLORREF pixel = GetPixel(screen, rect.left + client.x, rect.top + client.y);
     ReleaseDC(nullptr, screen);
     return pixel;
+}
+
+// The main window's pixels as shown, 0x00RRGGBB, addressed by client point.
+class WindowPicture {
+public:
+    explicit WindowPicture(HWND window) : FRect(RectOf(window)), FPixels(drive::CaptureScreen(FRect)) {}
+
+    bool Empty() const { return FPixels.empty(); }
+    // The pixels of a client rectangle, row by row.
+    std::vector<std::uint32_t> Area(RECT area) const {
+        std::vector<std::uint32_t> pixels;
+        const LONG width = FRect.right - FRect.left;
+        for (LONG y = area.top; y < area.bottom; ++y)
+            for (LONG x = area.left; x < area.right; ++x) pixels.push_back(FPixels.at(y * width + x));
+        return pixels;
+    }
+    // Whether some pixel of the client rectangle passes the test.
+    bool Any(RECT area, bool (*test)(std::uint32_t)) const {
+        const std::vector<std::uint32_t> pixels = Area(area);
+        return std::any_of(pixels.begin(), pixels.end(), test);
+    }
+
+private:
+    RECT FRect;
+    std::vector<std::uint32_t> FPixels;
+};
+
+// The active tab's caption is red; the others' are grey.
+bool IsCaptionRed(std::uint32_t rgb) {
+    const unsigned red = rgb >> 16 & 0xFF, green = rgb >> 8 & 0xFF, blue = rgb & 0xFF;
+    return red > 150 && green < 90 && blue < 90;
 }
 
 bool ConfigHas(const ProgramFolder& folder, const std::string& line) {
@@ -626,6 +668,7 @@ TEST(BadInput, GarbageSettingsStartWithTheDefaultsOrNoKey) {
 
 TEST(MainWindow, ShapedPagesOnlineAndOfflineWithScreenshots) {
     COLORREF statusPixel[2] = {};
+    std::vector<std::uint32_t> showBox[2], startupBox[2];
     for (const bool connected : {true, false}) {
         ProgramFolder folder;
         folder.SetSwitch(L"DRAVO_SIM_CONNECTED", connected ? L"1" : L"0");
@@ -649,6 +692,16 @@ TEST(MainWindow, ShapedPagesOnlineAndOfflineWithScreenshots) {
         const char* state = connected ? "online" : "offline";
         for (int page = 0; page < 3; ++page) {
             ClickAt(main, TabCentre(folder, page));
+            PixelAwayFromPointer(main, POINT{0, 0});   // no tab looks hovered
+            const WindowPicture shown(main);
+            ASSERT_FALSE(shown.Empty());
+            for (int tab = 0; tab < 3; ++tab)
+                EXPECT_EQ(shown.Any(TabRect(folder, tab), IsCaptionRed), tab == page)
+                    << state << ", page " << page << ": the caption of tab " << tab;
+            if (page == 1) {
+                showBox[connected ? 0 : 1] = shown.Area(SkinRect(folder, L"checkbox\\check_n.png", 44, 119));
+                startupBox[connected ? 0 : 1] = shown.Area(SkinRect(folder, L"checkbox\\check_n.png", 44, 148));
+            }
             const std::wstring name = std::wstring(DRAVO_SCREENSHOT_DIR) + L"main_page" + std::to_wstring(page) +
                                       L"_" + std::wstring(state, state + std::strlen(state)) + L".png";
             EXPECT_TRUE(drive::WriteScreenPng(name, rect)) << WideToUtf8(name);
@@ -656,6 +709,9 @@ TEST(MainWindow, ShapedPagesOnlineAndOfflineWithScreenshots) {
         EXPECT_TRUE(program.Close(main));
     }
     EXPECT_NE(statusPixel[0], statusPixel[1]) << "the status picture is the same online and offline";
+    ASSERT_FALSE(showBox[0].empty());
+    EXPECT_NE(showBox[0], showBox[1]) << "the Show box looks enabled offline";
+    EXPECT_EQ(startupBox[0], startupBox[1]) << "the Startup box looks different offline";
 }
 
 TEST(MainWindow, TickingShowWritesTheSettingAtOnce) {
@@ -741,7 +797,7 @@ TEST(MainWindow, ChoosingAnotherKeyAndApplyRegistersIt) {
 }
 
 TEST(MainWindow, AboutPageShowsTheStatusButtonOnlyWithDebugTxt) {
-    std::vector<std::uint32_t> aboutPage[2];
+    std::vector<std::uint32_t> button[2], version[2];
     for (const bool withDebugFile : {false, true}) {
         ProgramFolder folder;
         if (withDebugFile) folder.WriteFile(L"debug.txt", "");
@@ -751,14 +807,22 @@ TEST(MainWindow, AboutPageShowsTheStatusButtonOnlyWithDebugTxt) {
         ASSERT_TRUE(OpenMainWindow(program, main));
         ClickAt(main, TabCentre(folder, 2));
         PixelAwayFromPointer(main, POINT{0, 0});
-        aboutPage[withDebugFile ? 1 : 0] = drive::CaptureScreen(RectOf(main));
+        const WindowPicture shown(main);
+        ASSERT_FALSE(shown.Empty());
+        const RECT buttonRect = SkinRect(folder, L"button\\button_n.png", 120, 110);
+        button[withDebugFile ? 1 : 0] = shown.Area(buttonRect);
+        // The version text left of the button, the same either way.
+        version[withDebugFile ? 1 : 0] = shown.Area(RECT{20, buttonRect.top, buttonRect.left - 2, buttonRect.bottom});
         if (withDebugFile)
             drive::WriteScreenPng(std::wstring(DRAVO_SCREENSHOT_DIR) + L"main_page2_debug.png", RectOf(main));
         EXPECT_TRUE(program.Close(main));
     }
-    ASSERT_FALSE(aboutPage[0].empty());
-    ASSERT_EQ(aboutPage[0].size(), aboutPage[1].size());
-    EXPECT_NE(aboutPage[0], aboutPage[1]) << "the about page looks the same with debug.txt";
+    ASSERT_FALSE(button[0].empty());
+    EXPECT_NE(button[0], button[1]) << "the button's place looks the same with debug.txt";
+    EXPECT_EQ(version[0], version[1]) << "the page changed beside the button";
+    // Without debug.txt the place is plain page: one colour or nearly so.
+    const auto [darkest, lightest] = std::minmax_element(button[0].begin(), button[0].end());
+    EXPECT_LT((*lightest >> 8 & 0xFF) - (*darkest >> 8 & 0xFF), 24u) << "something is drawn where the button would be";
 }
 
 TEST(MainWindow, DraggingTheBackgroundMovesTheWindowAndTheShadowFollows) {
