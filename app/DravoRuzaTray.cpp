@@ -67,7 +67,9 @@ private:
 
 // ---- CTrayControl ----------------------------------------------------------------------
 
-CTrayControl::CTrayControl() : FReAddTimer(new TTimer(Form1)) {
+CTrayControl::CTrayControl()
+    : FReAddTimer(new TTimer(Form1)), FTaskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")),
+      FShellWindow(AllocateHWnd(TWndMethod(this, &CTrayControl::ShellWindowProc))) {
     FReAddTimer->SetInterval(kTrayReAddMs);
     FReAddTimer->SetEnabled(false);
     FReAddTimer->SetOnTimer(TNotifyEvent(this, &CTrayControl::OnReAddTimer));
@@ -79,6 +81,12 @@ void CTrayControl::Create() {
     FIcon = std::make_unique<TIcon>();
     FIcon->LoadFromFile(folder + L"resource\\icon.ico");
 
+    AddTrayIcon();
+    BuildMenu();
+    RetryWhenRefused();
+}
+
+void CTrayControl::AddTrayIcon() {
     FTrayIcon = new lm::TsTrayIconW(Form1, kTrayIconId, kTrayCallbackMessage);
     FTrayIcon->SetTip(L"Dravo Ruza");
     FTrayIcon->SetBalloonTitle(L"");
@@ -86,12 +94,35 @@ void CTrayControl::Create() {
     FTrayIcon->SetBalloonIconType(kUserBalloonIcon);
     FTrayIcon->SetVisible(true);
     FTrayIcon->OnMouseUp = TMouseEvent(this, &CTrayControl::OnTrayMouseUp);
-    BuildMenu();
-    if (!FTrayIcon->GetVisible()) {
-        // Restarted, so the first retry is a whole interval away.
-        if (FReAddTimer->Enabled()) FReAddTimer->SetEnabled(false);
-        FReAddTimer->SetEnabled(true);
+}
+
+void CTrayControl::RetryWhenRefused() {
+    if (FTrayIcon->GetVisible()) return;
+    // Restarted, so the first retry is a whole interval away.
+    if (FReAddTimer->Enabled()) FReAddTimer->SetEnabled(false);
+    FReAddTimer->SetEnabled(true);
+}
+
+void CTrayControl::ShellWindowProc(TMessage& message) {
+    AnswerUnhandledMessage(message);
+    if (message.Msg == FTaskbarCreated) OnShellRestarted();
+}
+
+void CTrayControl::OnShellRestarted() {
+    if (!FTrayIcon) return;   // Create did not get so far
+    if (gTrayMouseUpRunning) {
+        // The component's window procedure is running under the menu; it is
+        // replaced once the mouse-up is over.
+        FShellRestartedMeanwhile = true;
+        return;
     }
+    // The new shell has lost the icon, but the component still counts it as shown
+    // and would add nothing. A fresh component adds it; freeing the old one first
+    // deletes the icon in case the shell kept it, so it is there once either way.
+    FreeComponent(FTrayIcon);
+    FTrayIcon = nullptr;
+    AddTrayIcon();
+    RetryWhenRefused();
 }
 
 void CTrayControl::BuildMenu() {
@@ -111,6 +142,7 @@ void CTrayControl::BuildMenu() {
 }
 
 void CTrayControl::Destroy() {
+    FShellWindow.reset();
     if (FReAddTimer->Enabled()) FReAddTimer->SetEnabled(false);
     for (TMenuItem* item : FMenuItems) {
         if (item) FreeComponent(item);
@@ -126,13 +158,27 @@ void CTrayControl::Destroy() {
 void CTrayControl::OnTrayMouseUp(TObject*, TMouseButton button, TShiftState, int, int) {
     if (gTrayMouseUpRunning) return;
     ScopedFlag running(gTrayMouseUpRunning);
-    if (button == mbRight) {
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        FMenu->Popup(cursor.x, cursor.y);   // returns when the menu has closed
-    } else if (button == mbLeft) {
-        Form1->OnShow(nullptr);
+    try {
+        if (button == mbRight) {
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            FMenu->Popup(cursor.x, cursor.y);   // returns when the menu has closed
+        } else if (button == mbLeft) {
+            Form1->OnShow(nullptr);
+        }
+    } catch (...) {
+        RepeatShellRestartHeardMeanwhile();
+        throw;
     }
+    RepeatShellRestartHeardMeanwhile();
+}
+
+void CTrayControl::RepeatShellRestartHeardMeanwhile() {
+    if (!FShellRestartedMeanwhile || !FShellWindow) return;
+    // Heard again from the message loop, once the component's window procedure
+    // has returned.
+    FShellRestartedMeanwhile = false;
+    PostMessageW(FShellWindow.get(), FTaskbarCreated, 0, 0);
 }
 
 void CTrayControl::OnMenuPopup(TObject*) {
@@ -141,6 +187,9 @@ void CTrayControl::OnMenuPopup(TObject*) {
         SetForegroundWindow(applicationWindow);
         return;
     }
+    // A box shown while the main window is made runs a message loop, so the menu
+    // can open before the helper window exists; it then opens without it.
+    if (!WarningForm) return;
     // The menu closes when the user clicks elsewhere only while a window of ours
     // is in the foreground; the helper stays hidden.
     WarningForm->SetWidth(0);

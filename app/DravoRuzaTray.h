@@ -38,13 +38,24 @@ public:
     lm::TsTrayIconW* TrayIcon() const { return FTrayIcon; }
     TPopupMenu* Menu() const { return FMenu; }
     TTimer* ReAddTimer() const { return FReAddTimer; }
+    // The hidden window that hears of a restart of the shell.
+    HWND ShellWindow() const { return FShellWindow.get(); }
 
 private:
+    void AddTrayIcon();
+    void RetryWhenRefused();
+    void ShellWindowProc(TMessage& message);
+    void OnShellRestarted();
+    void RepeatShellRestartHeardMeanwhile();
+
     lm::TsTrayIconW* FTrayIcon = nullptr;   // owner Form1, freed here
     std::unique_ptr<TIcon> FIcon;
     TPopupMenu* FMenu = nullptr;            // owner Form1, freed here
     std::vector<TMenuItem*> FMenuItems;     // owner Form1, freed here
     TTimer* FReAddTimer = nullptr;          // owner Form1, which frees it
+    UINT FTaskbarCreated = 0;               // the shell's message after it (re)starts
+    std::unique_ptr<HWND__, HiddenWindowDeleter> FShellWindow;
+    bool FShellRestartedMeanwhile = false;  // heard while a tray mouse-up ran
 };
 
 class TForm1 : public TForm {

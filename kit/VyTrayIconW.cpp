@@ -157,18 +157,10 @@ void TsTrayIconW::PopupAt(int x, int y) {
 
 void TsTrayIconW::WndProc(TMessage& message) {
     try {
-        if (message.Msg == WM_QUERYENDSESSION) {
-            message.Result = 1;
-            return;
-        }
         // Only the shell's callback carries mouse activity in its LParam; broadcasts
-        // that happen to look alike get the system's answer.
-        if (message.Msg != FData.GetCallbackMessage()) {
-            message.Result = DefWindowProcW(FData.GetWindow(), message.Msg, message.WParam, message.LParam);
-            return;
-        }
-        message.Result = 0;
-        HandleCallback(message.LParam);
+        // that happen to look alike fire nothing.
+        AnswerUnhandledMessage(message);
+        if (message.Msg == FData.GetCallbackMessage()) HandleCallback(message.LParam);
     } catch (...) {
         Application->HandleException(this);
     }

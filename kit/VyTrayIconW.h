@@ -92,10 +92,6 @@ private:
     void FireEvent(TrayEvent event, std::intptr_t activity, TPoint cursor);
     void IconChanged(TObject* sender);
 
-    struct HiddenWindowDeleter {
-        void operator()(HWND window) const noexcept { DeallocateHWnd(window); }
-    };
-
     std::unique_ptr<HWND__, HiddenWindowDeleter> FWindow;
     CsTrayIconW FData;
     std::unique_ptr<TIcon> FIcon;

@@ -94,6 +94,14 @@ using TWndMethod = TEvent<TMessage&>;
 struct HWND__;
 HWND__* AllocateHWnd(const TWndMethod& method);
 void DeallocateHWnd(HWND__* window);
+// The answer of a hidden window to a message that its method does not handle: 1 to
+// WM_QUERYENDSESSION, else 0. Nothing goes on to the system's default procedure, so
+// a WM_CLOSE sent from outside cannot destroy the window under its owner.
+void AnswerUnhandledMessage(TMessage& message);
+// Gives a hidden window back with DeallocateHWnd, for std::unique_ptr<HWND__, ...>.
+struct HiddenWindowDeleter {
+    void operator()(HWND__* window) const noexcept { DeallocateHWnd(window); }
+};
 
 // File open modes, combined with |.
 constexpr std::uint16_t fmOpenRead = 0x0000;

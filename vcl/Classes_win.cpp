@@ -121,6 +121,8 @@ HWND AllocateHWnd(const TWndMethod& method) {
     return window;
 }
 
+void AnswerUnhandledMessage(TMessage& message) { message.Result = message.Msg == WM_QUERYENDSESSION ? 1 : 0; }
+
 void DeallocateHWnd(HWND window) {
     if (!window) return;
     std::unique_ptr<TWndMethod> held(MethodOf(window));

@@ -120,10 +120,7 @@ void TTimer::UpdateTimer() {
 }
 
 void TTimer::WndProc(TMessage& message) {
-    if (message.Msg != WM_TIMER) {
-        message.Result = DefWindowProcW(FWindow, message.Msg, message.WParam, message.LParam);
-        return;
-    }
+    if (message.Msg != WM_TIMER) return AnswerUnhandledMessage(message);
     try {
         FOnTimer(this);
     } catch (...) {

@@ -264,6 +264,9 @@ HWND TApplication::Handle() {
 }
 
 void TApplication::WndProc(TMessage& message) {
+    // This window can be shown and activated, so it keeps the system's answers; but
+    // it lives as long as the application, whoever asks it to close.
+    if (message.Msg == WM_CLOSE) return AnswerUnhandledMessage(message);
     message.Result = DefWindowProcW(FHandle, message.Msg, message.WParam, message.LParam);
 }
 

@@ -94,5 +94,5 @@ void TPopupMenu::WndProc(TMessage& message) {
         }
         return;
     }
-    message.Result = DefWindowProcW(FWindow, message.Msg, message.WParam, message.LParam);
+    AnswerUnhandledMessage(message);
 }

@@ -182,7 +182,6 @@ TEST(MainWindowMessage, OtherMessagesPassOnExceptEraseBackground) {
         {kWmMoving, true, "move shadow; "},
         {kWmClose, true, "text WM_CLOSE\n; "},
         {kWmEraseBkgnd, false, ""},
-        {kIgnoredFormMessage, true, ""},
         {0x000F, true, ""},
         {0x8067, true, ""},
     };

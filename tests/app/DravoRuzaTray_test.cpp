@@ -7,6 +7,8 @@
 #include <string>
 
 #include "SysUtils.h"
+#include "Warning.h"
+#include "WindowTesting.h"
 
 namespace {
 
@@ -14,9 +16,11 @@ namespace {
 struct FakeShell {
     static inline bool accepts = true;
     static inline int adds = 0;
+    static inline int deletes = 0;
     static inline NOTIFYICONDATAW last{};
     static BOOL WINAPI Call(DWORD message, NOTIFYICONDATAW* data) {
         if (message == NIM_ADD) ++adds;
+        if (message == NIM_DELETE) ++deletes;
         last = *data;
         return message == NIM_ADD ? accepts : TRUE;
     }
@@ -80,6 +84,7 @@ protected:
     void SetUp() override {
         FakeShell::accepts = true;
         FakeShell::adds = 0;
+        FakeShell::deletes = 0;
         FPrevious = lm::SetShellNotifyIcon(&FakeShell::Call);
         FForm = std::make_unique<TForm1>(nullptr);
         Form1 = FForm.get();
@@ -178,4 +183,142 @@ TEST_F(TrayControlTest, MissingIconEndsCreateWithTheErrorAndDestroyStillWorks) {
     EXPECT_FALSE(tray.TrayIcon());
     EXPECT_EQ(FakeShell::adds, 0);
     tray.Destroy();
+}
+
+// What the shell broadcasts to every top-level window once it has (re)started.
+UINT TaskbarCreated() { return RegisterWindowMessageW(L"TaskbarCreated"); }
+
+TEST_F(TrayControlTest, AfterTheShellRestartsTheIconIsAddedOnceMoreOrRetriedWhenRefused) {
+    IconBesideProgram icon;
+    for (const bool accepted : {true, false}) {
+        FakeShell::adds = 0;
+        FakeShell::deletes = 0;
+        FakeShell::accepts = true;
+        CTrayControl tray;
+        tray.Create();
+        ASSERT_TRUE(tray.ShellWindow());
+        FakeShell::accepts = accepted;
+        SendMessageW(tray.ShellWindow(), TaskbarCreated(), 0, 0);
+        EXPECT_EQ(FakeShell::adds, 2) << "accepted " << accepted;
+        EXPECT_EQ(FakeShell::deletes, 1) << "the icon the old shell may still show";
+        ASSERT_TRUE(tray.TrayIcon());
+        EXPECT_EQ(tray.TrayIcon()->GetVisible(), accepted);
+        EXPECT_EQ(tray.ReAddTimer()->Enabled(), !accepted);
+        EXPECT_STREQ(FakeShell::last.szTip, L"Dravo Ruza");
+
+        // The new icon's window still turns a left release into the main window.
+        const int shows = recorder.shows;
+        SendMessageW(tray.TrayIcon()->GetWindow(), kTrayCallbackMessage, kTrayIconId, WM_LBUTTONUP);
+        EXPECT_EQ(recorder.shows, shows + 1);
+        tray.Destroy();
+    }
+}
+
+// Broadcasts the shell's restart from inside the menu's popup handler, where the
+// tray component's window procedure is running, then fails there.
+struct RestartDuringPopup {
+    CTrayControl* tray = nullptr;
+    lm::TsTrayIconW* iconDuringPopup = nullptr;
+    int addsDuringPopup = 0;
+    void Popup(TObject*) {
+        SendMessageW(tray->ShellWindow(), TaskbarCreated(), 0, 0);
+        iconDuringPopup = tray->TrayIcon();
+        addsDuringPopup = FakeShell::adds;
+        throw Exception(L"menu failed");
+    }
+};
+
+TEST_F(TrayControlTest, ARestartHeardWhileTheMenuOpensIsActedOnAfterwards) {
+    IconBesideProgram icon;
+    CTrayControl tray;
+    tray.Create();
+    lm::TsTrayIconW* const before = tray.TrayIcon();
+    RestartDuringPopup restart{&tray};
+    tray.Menu()->OnPopup = TNotifyEvent(&restart, &RestartDuringPopup::Popup);
+    EXPECT_THROW(tray.OnTrayMouseUp(nullptr, mbRight, {}, 0, 0), Exception);
+    EXPECT_EQ(restart.iconDuringPopup, before) << "the component was freed under its own window procedure";
+    EXPECT_EQ(restart.addsDuringPopup, 1);
+    EXPECT_TRUE(wintest::PumpUntil([] { return FakeShell::adds == 2; }, 2000));
+    EXPECT_TRUE(tray.TrayIcon()->GetVisible());
+    tray.Destroy();
+}
+
+// Raises from the menu's popup handler, as a failing menu would.
+struct FailingPopup {
+    void Popup(TObject*) { throw Exception(L"menu failed"); }
+};
+
+TEST_F(TrayControlTest, AMenuThatRaisesLeavesTheNextReleaseToAct) {
+    IconBesideProgram icon;
+    CTrayControl tray;
+    tray.Create();
+    FailingPopup failing;
+    tray.Menu()->OnPopup = TNotifyEvent(&failing, &FailingPopup::Popup);
+    EXPECT_THROW(tray.OnTrayMouseUp(nullptr, mbRight, {}, 0, 0), Exception);
+    tray.OnTrayMouseUp(nullptr, mbLeft, {}, 0, 0);
+    EXPECT_EQ(recorder.shows, 1) << "the release after the failed menu was taken for one during it";
+    tray.Destroy();
+}
+
+TEST_F(TrayControlTest, BeforeTheHelperWindowExistsThePopupHandlerSkipsIt) {
+    ASSERT_EQ(WarningForm, nullptr);
+    IconBesideProgram icon;
+    CTrayControl tray;
+    tray.Create();
+    tray.OnMenuPopup(tray.Menu());
+    SUCCEED() << "the menu may open";
+    tray.Destroy();
+}
+
+// A child of the main window that, while it is freed with the window, asks the
+// window to erase its background: the form's own procedure does (answer 1), the
+// main window's procedure never does (answer 0).
+class EraseOnDestroy : public TControl {
+public:
+    using TControl::TControl;
+    ~EraseOnDestroy() override {
+        if (HWND window = FWindow) {
+            const HDC dc = GetDC(window);
+            *FAnswer = SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+            ReleaseDC(window, dc);
+        }
+    }
+    void Watch(HWND window, LRESULT* answer) {
+        FWindow = window;
+        FAnswer = answer;
+    }
+
+private:
+    HWND FWindow = nullptr;
+    LRESULT* FAnswer = nullptr;
+};
+
+TEST_F(TrayControlTest, AFreedMainWindowGetsItsLastMessagesThroughTheFormsOwnProcedure) {
+    LRESULT answer = -1;
+    auto* child = new EraseOnDestroy(FForm.get());
+    child->SetParent(FForm.get());
+    child->Watch(FForm->Handle(), &answer);
+    FForm->WindowProc = TWndMethod(FForm.get(), &TForm1::MyWindowProc);
+    FForm.reset();
+    Form1 = nullptr;
+    EXPECT_EQ(answer, 1);
+}
+
+// Records the messages that the main window's message map leaves to the default handling.
+class DefaultWitness : public TForm1 {
+public:
+    using TForm1::TForm1;
+    std::vector<UINT> defaulted;
+
+protected:
+    void DefaultHandler(TMessage& message) override {
+        defaulted.push_back(message.Msg);
+        TForm1::DefaultHandler(message);
+    }
+};
+
+TEST(MainWindowMessageMap, Message0x408IsConsumedOthersGoToTheDefaultHandling) {
+    DefaultWitness form(nullptr);
+    for (UINT msg : {0x407u, 0x408u, 0x409u}) SendMessageW(form.Handle(), msg, 0, 0);
+    EXPECT_EQ(form.defaulted, (std::vector<UINT>{0x407u, 0x409u}));
 }

@@ -131,12 +131,23 @@ POINT CentreOf(const ProgramFolder& folder, const std::wstring& skin, int left, 
     return POINT{left + size.cx / 2, top + size.cy / 2};
 }
 
-// The three tabs sit edge to edge from (15, 59), each as wide as its unticked picture.
-POINT TabCentre(const ProgramFolder& folder, int page) {
+// The client rectangle of a control at (left, top) as large as its skin picture.
+RECT SkinRect(const ProgramFolder& folder, const std::wstring& skin, int left, int top) {
+    const SIZE size = PictureSize(folder, skin);
+    return RECT{left, top, left + size.cx, top + size.cy};
+}
+
+// The three tabs sit edge to edge from (15, 59), each as large as its unticked picture.
+RECT TabRect(const ProgramFolder& folder, int page) {
     const wchar_t* const pictures[] = {L"tab\\hot_key_n.png", L"tab\\setting_n.png", L"tab\\about_n.png"};
     int left = 15;
     for (int i = 0; i < page; ++i) left += PictureSize(folder, pictures[i]).cx;
-    return CentreOf(folder, pictures[page], left, 59);
+    return SkinRect(folder, pictures[page], left, 59);
+}
+
+POINT TabCentre(const ProgramFolder& folder, int page) {
+    const RECT tab = TabRect(folder, page);
+    return POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
 }
 
 // Opens the main window as the tray icon's left click does; false when it did not show.
@@ -156,6 +167,37 @@ COLORREF PixelAwayFromPointer(HWND main, POINT client) {
     const COLORREF pixel = GetPixel(screen, rect.left + client.x, rect.top + client.y);
     ReleaseDC(nullptr, screen);
     return pixel;
+}
+
+// The main window's pixels as shown, 0x00RRGGBB, addressed by client point.
+class WindowPicture {
+public:
+    explicit WindowPicture(HWND window) : FRect(RectOf(window)), FPixels(drive::CaptureScreen(FRect)) {}
+
+    bool Empty() const { return FPixels.empty(); }
+    // The pixels of a client rectangle, row by row.
+    std::vector<std::uint32_t> Area(RECT area) const {
+        std::vector<std::uint32_t> pixels;
+        const LONG width = FRect.right - FRect.left;
+        for (LONG y = area.top; y < area.bottom; ++y)
+            for (LONG x = area.left; x < area.right; ++x) pixels.push_back(FPixels.at(y * width + x));
+        return pixels;
+    }
+    // Whether some pixel of the client rectangle passes the test.
+    bool Any(RECT area, bool (*test)(std::uint32_t)) const {
+        const std::vector<std::uint32_t> pixels = Area(area);
+        return std::any_of(pixels.begin(), pixels.end(), test);
+    }
+
+private:
+    RECT FRect;
+    std::vector<std::uint32_t> FPixels;
+};
+
+// The active tab's caption is red; the others' are grey.
+bool IsCaptionRed(std::uint32_t rgb) {
+    const unsigned red = rgb >> 16 & 0xFF, green = rgb >> 8 & 0xFF, blue = rgb & 0xFF;
+    return red > 150 && green < 90 && blue < 90;
 }
 
 bool ConfigHas(const ProgramFolder& folder, const std::string& line) {
@@ -356,19 +398,62 @@ TEST(Ending, ClosingTheMainWindowEndsTheProgram) {
     EXPECT_FALSE(IsWindow(main));
 }
 
+// The error box the application shows, once it is up.
+HWND WaitForErrorBox(RunningProgram& program) {
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+            box = program.Window(L"#32770");
+            return box && IsWindowVisible(box);
+        },
+        kStartMs);
+    return box && IsWindowVisible(box) ? box : nullptr;
+}
+
+// The tray menu, open on the screen, or null when it did not open in time.
+HWND WaitForTrayMenu(RunningProgram& program) {
+    HWND menu = nullptr;
+    WaitUntil(
+        [&] {
+            menu = program.Window(L"#32768");
+            return menu && IsWindowVisible(menu);
+        },
+        5000);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+// Real input: the pointer moved to a screen point, then a left click.
+void ClickOnScreen(POINT at) {
+    SetCursorPos(at.x, at.y);
+    Sleep(200);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+}
+
+// Chooses the tray menu's one item, "Exit".
+void ChooseExit(HWND menu) {
+    const RECT rect = RectOf(menu);
+    ClickOnScreen(POINT{(rect.left + rect.right) / 2, rect.top + 8});
+}
+
+// True when the window's thread handles a sent message: a crashed program's
+// threads stay suspended while the debugger writes its report.
+bool Answers(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 3000, &result) != 0;
+}
+
 TEST(TrayIcon, RightClickMenuIgnoresClicksWhileOpenAndExitEndsTheProgram) {
     ProgramFolder folder;
     RunningProgram program(folder);
     const HWND main = program.WaitForStartUp();
     ASSERT_TRUE(main);
     ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_RBUTTONUP), 0);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            menu = program.Window(L"#32768");
-            return menu && IsWindowVisible(menu);
-        },
-        5000));
+    const HWND menu = WaitForTrayMenu(program);
+    ASSERT_TRUE(menu);
 
     // Menus cannot be read from another process under Wine; the caption's text comes
     // from the language library.
@@ -378,16 +463,85 @@ TEST(TrayIcon, RightClickMenuIgnoresClicksWhileOpenAndExitEndsTheProgram) {
     Sleep(500);
     EXPECT_FALSE(IsWindowVisible(main));
 
-    const RECT rect = RectOf(menu);
-    SetCursorPos((rect.left + rect.right) / 2, rect.top + 8);   // the one item, "Exit"
-    Sleep(200);
-    INPUT clicks[2] = {};
-    clicks[0].type = clicks[1].type = INPUT_MOUSE;
-    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, clicks, sizeof(INPUT));
+    ChooseExit(menu);
     EXPECT_TRUE(program.Process().WaitForExit(10000));
     EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(TrayIcon, RightClickWhileAStartUpBoxIsOpenOpensTheMenuAndTheProgramGoesOn) {
+    ProgramFolder folder;
+    folder.SetSwitch(L"DRAVO_SIM_LANG", L"");   // the language library fails: "VyGetLangName error"
+    RunningProgram program(folder);
+    const HWND box = WaitForErrorBox(program);
+    ASSERT_TRUE(box);
+    ASSERT_FALSE(program.Window(L"TWarningForm")) << "the box came after the helper window was made";
+
+    ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_RBUTTONUP), 0);
+    const HWND menu = WaitForTrayMenu(program);
+    EXPECT_TRUE(menu) << "the menu did not open";
+    EXPECT_TRUE(Answers(box)) << "the program does not answer";
+    ASSERT_TRUE(menu);
+
+    // A click away from the menu and the box closes the menu.
+    const RECT menuRect = RectOf(menu);
+    const RECT boxRect = RectOf(box);
+    const POINT away{std::max(menuRect.right, boxRect.right) + 20, std::max(menuRect.bottom, boxRect.bottom) + 20};
+    ClickOnScreen(away);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 5000)) << "the menu stays open";
+
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(OpenMainWindow(program, main));
+    EXPECT_TRUE(program.Close(main));
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(TrayIcon, TheHiddenWindowsOutliveWmCloseAndTheIconStillOpensTheWindowAndTheMenu) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    // The tray icon's, the menu's, the controller's and the timers' windows.
+    const std::vector<HWND> hidden = drive::WindowsOf(program.Process().Id(), L"TPUtilWindow");
+    ASSERT_GE(hidden.size(), 4u);
+    for (HWND window : hidden) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 3000, &result);
+    }
+    for (HWND window : hidden) EXPECT_TRUE(IsWindow(window));
+
+    ASSERT_TRUE(OpenMainWindow(program, main)) << "a left click on the icon no longer reaches the program";
+    ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_RBUTTONUP), 0);
+    const HWND menu = WaitForTrayMenu(program);
+    ASSERT_TRUE(menu) << "a right click on the icon no longer opens the menu";
+    ChooseExit(menu);
+    EXPECT_TRUE(program.Process().WaitForExit(10000));
+    EXPECT_EQ(program.Process().ExitCode(), 0u);
+}
+
+TEST(TrayIcon, AfterTheShellRestartsTheIconComesBackOnceAndStillAnswers) {
+    ProgramFolder folder;
+    RunningProgram program(folder);
+    const HWND main = program.WaitForStartUp();
+    ASSERT_TRUE(main);
+    const int shown = drive::TrayIconCount();
+    ASSERT_GE(shown, 1);
+
+    // The restarted shell has lost the icon and tells every top-level window so.
+    ASSERT_EQ(drive::RemoveTrayIcon(program.Process().Id()), 1);
+    ASSERT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown - 1; }, 3000));
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 5000,
+                        &result);
+    EXPECT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown; }, 5000)) << "the icon did not come back";
+    Sleep(1000);
+    EXPECT_EQ(drive::TrayIconCount(), shown);
+    EXPECT_TRUE(program.Process().Running());
+
+    ASSERT_TRUE(OpenMainWindow(program, main)) << "the new icon does not reach the program";
+    EXPECT_TRUE(program.Close(main));
+    EXPECT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown - 1; }, 3000)) << "the icon stayed behind";
 }
 
 TEST(DebugOutput, GatedTextsOnlyWithDebugTxtTheOthersAlways) {
@@ -415,18 +569,6 @@ TEST(DebugOutput, GatedTextsOnlyWithDebugTxtTheOthersAlways) {
         for (const char* always : {"WM_CLOSE\n", "FormClose_Begin", "Form2->Close", "FormClose_End"})
             EXPECT_TRUE(Contains(texts, always)) << label << ": " << always;
     }
-}
-
-// The error box the application shows, once it is up.
-HWND WaitForErrorBox(RunningProgram& program) {
-    HWND box = nullptr;
-    WaitUntil(
-        [&] {
-            box = program.Window(L"#32770");
-            return box && IsWindowVisible(box);
-        },
-        kStartMs);
-    return box && IsWindowVisible(box) ? box : nullptr;
 }
 
 TEST(BadInput, MissingIconShowsTheErrorAndTheProgramGoesOnWithoutThePanel) {
@@ -508,6 +650,7 @@ TEST(BadInput, GarbageSettingsStartWithTheDefaultsOrNoKey) {
 
 TEST(MainWindow, ShapedPagesOnlineAndOfflineWithScreenshots) {
     COLORREF statusPixel[2] = {};
+    std::vector<std::uint32_t> showBox[2], startupBox[2];
     for (const bool connected : {true, false}) {
         ProgramFolder folder;
         folder.SetSwitch(L"DRAVO_SIM_CONNECTED", connected ? L"1" : L"0");
@@ -531,6 +674,16 @@ TEST(MainWindow, ShapedPagesOnlineAndOfflineWithScreenshots) {
         const char* state = connected ? "online" : "offline";
         for (int page = 0; page < 3; ++page) {
             ClickAt(main, TabCentre(folder, page));
+            PixelAwayFromPointer(main, POINT{0, 0});   // no tab looks hovered
+            const WindowPicture shown(main);
+            ASSERT_FALSE(shown.Empty());
+            for (int tab = 0; tab < 3; ++tab)
+                EXPECT_EQ(shown.Any(TabRect(folder, tab), IsCaptionRed), tab == page)
+                    << state << ", page " << page << ": the caption of tab " << tab;
+            if (page == 1) {
+                showBox[connected ? 0 : 1] = shown.Area(SkinRect(folder, L"checkbox\\check_n.png", 44, 119));
+                startupBox[connected ? 0 : 1] = shown.Area(SkinRect(folder, L"checkbox\\check_n.png", 44, 148));
+            }
             const std::wstring name = std::wstring(DRAVO_SCREENSHOT_DIR) + L"main_page" + std::to_wstring(page) +
                                       L"_" + std::wstring(state, state + std::strlen(state)) + L".png";
             EXPECT_TRUE(drive::WriteScreenPng(name, rect)) << WideToUtf8(name);
@@ -538,6 +691,9 @@ TEST(MainWindow, ShapedPagesOnlineAndOfflineWithScreenshots) {
         EXPECT_TRUE(program.Close(main));
     }
     EXPECT_NE(statusPixel[0], statusPixel[1]) << "the status picture is the same online and offline";
+    ASSERT_FALSE(showBox[0].empty());
+    EXPECT_NE(showBox[0], showBox[1]) << "the Show box looks enabled offline";
+    EXPECT_EQ(startupBox[0], startupBox[1]) << "the Startup box looks different offline";
 }
 
 TEST(MainWindow, TickingShowWritesTheSettingAtOnce) {
@@ -623,7 +779,7 @@ TEST(MainWindow, ChoosingAnotherKeyAndApplyRegistersIt) {
 }
 
 TEST(MainWindow, AboutPageShowsTheStatusButtonOnlyWithDebugTxt) {
-    std::vector<std::uint32_t> aboutPage[2];
+    std::vector<std::uint32_t> button[2], version[2];
     for (const bool withDebugFile : {false, true}) {
         ProgramFolder folder;
         if (withDebugFile) folder.WriteFile(L"debug.txt", "");
@@ -633,14 +789,22 @@ TEST(MainWindow, AboutPageShowsTheStatusButtonOnlyWithDebugTxt) {
         ASSERT_TRUE(OpenMainWindow(program, main));
         ClickAt(main, TabCentre(folder, 2));
         PixelAwayFromPointer(main, POINT{0, 0});
-        aboutPage[withDebugFile ? 1 : 0] = drive::CaptureScreen(RectOf(main));
+        const WindowPicture shown(main);
+        ASSERT_FALSE(shown.Empty());
+        const RECT buttonRect = SkinRect(folder, L"button\\button_n.png", 120, 110);
+        button[withDebugFile ? 1 : 0] = shown.Area(buttonRect);
+        // The version text left of the button, the same either way.
+        version[withDebugFile ? 1 : 0] = shown.Area(RECT{20, buttonRect.top, buttonRect.left - 2, buttonRect.bottom});
         if (withDebugFile)
             drive::WriteScreenPng(std::wstring(DRAVO_SCREENSHOT_DIR) + L"main_page2_debug.png", RectOf(main));
         EXPECT_TRUE(program.Close(main));
     }
-    ASSERT_FALSE(aboutPage[0].empty());
-    ASSERT_EQ(aboutPage[0].size(), aboutPage[1].size());
-    EXPECT_NE(aboutPage[0], aboutPage[1]) << "the about page looks the same with debug.txt";
+    ASSERT_FALSE(button[0].empty());
+    EXPECT_NE(button[0], button[1]) << "the button's place looks the same with debug.txt";
+    EXPECT_EQ(version[0], version[1]) << "the page changed beside the button";
+    // Without debug.txt the place is plain page: one colour or nearly so.
+    const auto [darkest, lightest] = std::minmax_element(button[0].begin(), button[0].end());
+    EXPECT_LT((*lightest >> 8 & 0xFF) - (*darkest >> 8 & 0xFF), 24u) << "something is drawn where the button would be";
 }
 
 TEST(MainWindow, DraggingTheBackgroundMovesTheWindowAndTheShadowFollows) {

@@ -8,6 +8,8 @@
 
 #include "PngTestWriter.h"
 
+#include <shellapi.h>
+
 namespace drive {
 
 namespace {
@@ -79,6 +81,37 @@ int PostTrayCallback(DWORD processId, UINT mouseMessage) {
         if (PostMessageW(window, kTrayCallback, 1, static_cast<LPARAM>(mouseMessage))) ++posted;
     }
     return posted;
+}
+
+namespace {
+
+BOOL CALLBACK CountTrayIcon(HWND window, LPARAM count) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) == L"__winex11_tray_icon") ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+}  // namespace
+
+int TrayIconCount() {
+    const HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
+    if (!tray) return -1;
+    int count = 0;
+    EnumChildWindows(tray, CountTrayIcon, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+int RemoveTrayIcon(DWORD processId) {
+    int removed = 0;
+    for (HWND window : WindowsOf(processId, kUtilWindowClass)) {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof data;
+        data.hWnd = window;
+        data.uID = 1;
+        if (Shell_NotifyIconW(NIM_DELETE, &data)) ++removed;
+    }
+    return removed;
 }
 
 ChildProcess::ChildProcess(const std::wstring& program, const std::wstring& arguments, const std::wstring& folder) {

@@ -36,6 +36,13 @@ void ClickAt(HWND window, POINT point);
 // windows: only the tray component's reacts to it. Returns how many were posted to.
 int PostTrayCallback(DWORD processId, UINT mouseMessage);
 
+// The icons in Wine's notification area: each is a child window of the tray's
+// window; -1 when there is no tray window.
+int TrayIconCount();
+// Takes the process's icon (id 1) out of the notification area as a restarting
+// shell loses it; returns how many of its hidden windows had one.
+int RemoveTrayIcon(DWORD processId);
+
 // A started program, ended (and waited for) when this object goes, unless it
 // has ended by itself.
 class ChildProcess {

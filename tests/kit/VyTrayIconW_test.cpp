@@ -161,7 +161,22 @@ TEST(TrayWindow, ABroadcastThatLooksLikeMouseActivityFiresNothing) {
     SendMessageW(tray.GetWindow(), WM_ACTIVATEAPP, TRUE, WM_LBUTTONUP);
     SendMessageW(tray.GetWindow(), WM_USER + 1, 0, WM_LBUTTONDOWN);
     EXPECT_TRUE(log.entries.empty());
+}
+
+TEST(TrayWindow, AnswersTheEndOfTheSessionWith1AndEveryOtherMessageWith0) {
+    TsTrayIconW tray(nullptr, 1, 1114);
+    EventLog log;
+    log.Attach(tray);
     EXPECT_EQ(SendMessageW(tray.GetWindow(), WM_QUERYENDSESSION, 0, 0), 1);
+    // The system's default procedure would answer these otherwise: a text set, its
+    // length, an activation, a destroyed window.
+    EXPECT_EQ(SendMessageW(tray.GetWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x")), 0);
+    EXPECT_EQ(SendMessageW(tray.GetWindow(), WM_GETTEXTLENGTH, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(tray.GetWindow(), WM_MOUSEACTIVATE, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(tray.GetWindow(), WM_CLOSE, 0, 0), 0);
+    ASSERT_TRUE(IsWindow(tray.GetWindow()));
+    EXPECT_EQ(SendMessageW(tray.GetWindow(), 1114, 1, WM_LBUTTONUP), 0);
+    EXPECT_EQ(log.entries, (Entries{"up left", "click"}));
 }
 
 TEST(TrayWindow, TheRestoreTriggerActsBeforeTheEvents) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "Forms.h"
 #include "PngTestWriter.h"
@@ -42,6 +43,26 @@ TEST(TTimer, ADisabledTimerStartsWhenEnabled) {
     EXPECT_EQ(counter.ticks, 0);
     timer.SetEnabled(true);
     EXPECT_TRUE(PumpUntil([&] { return counter.ticks >= 1; }, 2000));
+}
+
+BOOL CALLBACK CloseUtilityWindow(HWND window, LPARAM closed) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) != L"TPUtilWindow") return TRUE;
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    ++*reinterpret_cast<int*>(closed);
+    return TRUE;
+}
+
+TEST(TTimer, KeepsTickingAfterItsWindowIsAskedToClose) {
+    TTimer timer(nullptr);
+    TickCounter counter;
+    timer.SetInterval(20);
+    timer.SetOnTimer(TNotifyEvent(&counter, &TickCounter::Tick));
+    int closed = 0;   // the timer's hidden window is one of this thread's
+    EnumThreadWindows(GetCurrentThreadId(), CloseUtilityWindow, reinterpret_cast<LPARAM>(&closed));
+    ASSERT_GT(closed, 0);
+    EXPECT_TRUE(PumpUntil([&] { return counter.ticks >= 2; }, 2000));
 }
 
 // A 4 × 1 PNG, RGBA: blue at alpha 128, blue opaque, blue transparent, green at 64.

@@ -111,4 +111,14 @@ TEST(AllocateHWnd, EveryMessageGoesToTheMethodWhichGivesTheAnswer) {
     EXPECT_FALSE(IsWindow(window));
 }
 
+TEST(HiddenWindows, AMenusAndTheApplicationsOutliveAWmCloseAndAgreeToEndTheSession) {
+    TPopupMenu menu(nullptr);
+    const HWND windows[] = {menu.Window(), Application->Handle()};
+    for (HWND window : windows) {
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), 1);
+    }
+}
+
 }  // namespace
