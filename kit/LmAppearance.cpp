@@ -26,13 +26,13 @@ void LmButtonAppearance::BitmapChanged(TObject* sender) {
 }
 
 TBitmap* LmButtonAppearance::GetBitmap(std::int32_t group, std::int32_t state, std::int32_t& index) {
-    if (std::uint32_t(state) >= std::uint32_t(kStateCount)) state = 0;
+    if (std::uint32_t(state) >= std::uint32_t(kStateCount)) state = kRaised;
     TBitmap* bitmap = FBitmaps[std::size_t(state)].get();
-    if (!IsBitmapEmpty(bitmap) || state == 0) {
+    if (!IsBitmapEmpty(bitmap) || state == kRaised) {
         index = state;
         return bitmap;
     }
-    const std::int32_t fallback = state == 2 || state == 3 ? 0 : 2;
+    const std::int32_t fallback = state == kHovered || state == kDisabled ? kRaised : kHovered;
     return GetBitmap(group, fallback, index);
 }
 
@@ -56,7 +56,7 @@ LmRadioButtonAppearance::LmRadioButtonAppearance(TAppearanceChangeEvent onChange
 LmRadioButtonAppearance::~LmRadioButtonAppearance() = default;
 
 void LmRadioButtonAppearance::AppearanceChanged(TObject* sender, std::int32_t index) {
-    if (sender == FChecked.get()) index += 6;
+    if (sender == FChecked.get()) index += kCheckedSetOffset;
     OnChange(this, index);
 }
 
@@ -67,10 +67,10 @@ namespace {
 TBitmap* CheckedOrUnchecked(LmButtonAppearance* checked, LmButtonAppearance* unchecked, std::int32_t group,
                                    std::int32_t state, std::int32_t& index) {
     index = state;
-    if (group == 1) {
+    if (group == kCheckedGroup) {
         TBitmap* bitmap = checked->GetBitmap(group, state, index);
         if (!IsBitmapEmpty(bitmap)) {
-            index += 6;
+            index += kCheckedSetOffset;
             return bitmap;
         }
     }
@@ -105,8 +105,8 @@ LmCheckBoxAppearance::LmCheckBoxAppearance(TAppearanceChangeEvent onChange) : On
 LmCheckBoxAppearance::~LmCheckBoxAppearance() = default;
 
 void LmCheckBoxAppearance::AppearanceChanged(TObject* sender, std::int32_t index) {
-    if (sender == FChecked.get()) index += 6;
-    if (sender == FGray.get()) index += 12;
+    if (sender == FChecked.get()) index += kCheckedSetOffset;
+    if (sender == FGray.get()) index += kGraySetOffset;
     OnChange(this, index);
 }
 

@@ -38,19 +38,19 @@ public:
 
     // The state bitmaps themselves: a picture loaded into one fires OnChange
     // with its state's index.
-    TBitmap* GetRaised() const { return FBitmaps[0].get(); }
-    TBitmap* GetSunken() const { return FBitmaps[1].get(); }
-    TBitmap* GetHovered() const { return FBitmaps[2].get(); }
-    TBitmap* GetDisabled() const { return FBitmaps[3].get(); }
-    TBitmap* GetFocused() const { return FBitmaps[4].get(); }
-    TBitmap* GetActive() const { return FBitmaps[5].get(); }
+    TBitmap* GetRaised() const { return FBitmaps[kRaised].get(); }
+    TBitmap* GetSunken() const { return FBitmaps[kSunken].get(); }
+    TBitmap* GetHovered() const { return FBitmaps[kHovered].get(); }
+    TBitmap* GetDisabled() const { return FBitmaps[kDisabled].get(); }
+    TBitmap* GetFocused() const { return FBitmaps[kFocused].get(); }
+    TBitmap* GetActive() const { return FBitmaps[kActive].get(); }
     // Copies the bitmap (null empties the state); OnChange then fires twice.
-    void SetRaised(TBitmap* bitmap) { SetBitmap(0, bitmap); }
-    void SetSunken(TBitmap* bitmap) { SetBitmap(1, bitmap); }
-    void SetHovered(TBitmap* bitmap) { SetBitmap(2, bitmap); }
-    void SetDisabled(TBitmap* bitmap) { SetBitmap(3, bitmap); }
-    void SetFocused(TBitmap* bitmap) { SetBitmap(4, bitmap); }
-    void SetActive(TBitmap* bitmap) { SetBitmap(5, bitmap); }
+    void SetRaised(TBitmap* bitmap) { SetBitmap(kRaised, bitmap); }
+    void SetSunken(TBitmap* bitmap) { SetBitmap(kSunken, bitmap); }
+    void SetHovered(TBitmap* bitmap) { SetBitmap(kHovered, bitmap); }
+    void SetDisabled(TBitmap* bitmap) { SetBitmap(kDisabled, bitmap); }
+    void SetFocused(TBitmap* bitmap) { SetBitmap(kFocused, bitmap); }
+    void SetActive(TBitmap* bitmap) { SetBitmap(kActive, bitmap); }
     void SetBitmap(std::int32_t index, TBitmap* bitmap);
 
     // The group is not used.

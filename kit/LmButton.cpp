@@ -215,7 +215,7 @@ void LmCustomButton::PaintStateBitmap(TBitmap* bitmap, std::int32_t imageIndex) 
 }
 
 void LmCustomButton::AppearanceChanged(TObject*, std::int32_t index) {
-    if (index == 0) {
+    if (index == kRaised) {
         int width = 0, height = 0;
         GetImageSize(width, height);
         SetBounds(Left(), Top(), width, height);
@@ -265,7 +265,9 @@ void LmButton::GetImageSize(int& width, int& height) {
 
 bool LmButton::CanAutoSize(int& newWidth, int& newHeight) { return ProposeImageSize(this, newWidth, newHeight); }
 
-TTextPainter* LmButton::GetTextEffectPainter(std::int32_t imageIndex) { return FTextEffect->GetPainter(0, imageIndex); }
+TTextPainter* LmButton::GetTextEffectPainter(std::int32_t imageIndex) {
+    return FTextEffect->GetPainter(kUncheckedGroup, imageIndex);
+}
 
 void LmButton::UpdateVisualState() {
     FVisualState = ChooseVisualState(Enabled(), Focused(), MouseInside(), KeyPressed(), MousePressed());
@@ -274,7 +276,7 @@ void LmButton::UpdateVisualState() {
 void LmButton::PaintVisualState() {
     UpdateVisualState();
     std::int32_t index = 0;
-    TBitmap* bitmap = FAppearance->GetBitmap(0, FVisualState, index);
+    TBitmap* bitmap = FAppearance->GetBitmap(kUncheckedGroup, FVisualState, index);
     PaintCopyOf(this, bitmap, index);
     FLastImageIndex = index;
 }
@@ -309,11 +311,11 @@ TTextPainter* LmRadioButton::GetTextEffectPainter(std::int32_t imageIndex) {
     return FTextEffect->GetPainter(FChecked, imageIndex);
 }
 
-bool LmRadioButton::GetChecked() { return FChecked == 1; }
+bool LmRadioButton::GetChecked() { return FChecked == kCheckedGroup; }
 
 void LmRadioButton::SetChecked(bool value) {
     if (value == GetChecked()) return;
-    FChecked = value ? 1 : 0;
+    FChecked = value ? kCheckedGroup : kUncheckedGroup;
     if (value) UncheckSiblings();
     Invalidate();
 }

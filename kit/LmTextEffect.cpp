@@ -139,6 +139,11 @@ void LmCtrlTextEffect::EffectChanged(TObject*) { OnChange(this); }
 
 // ---- LmButtonOuterGlowTextEffect ---------------------------------------------------
 
+namespace {
+// How far a new Sunken style moves the caption right and down.
+constexpr std::int32_t kSunkenTextShift = 2;
+}  // namespace
+
 LmButtonOuterGlowTextEffect::LmButtonOuterGlowTextEffect() : FRaised(NewStyle()) {}
 
 LmButtonOuterGlowTextEffect::LmButtonOuterGlowTextEffect(TNotifyEvent onChange)
@@ -168,8 +173,8 @@ LmTextRadiationEffect* LmButtonOuterGlowTextEffect::GetSunken() {
     if (!FSunken) {
         FSunken = NewStyle();
         FSunken->SetFont(FRaised->GetFont());
-        FSunken->SetOffsetX(2);
-        FSunken->SetOffsetY(2);
+        FSunken->SetOffsetX(kSunkenTextShift);
+        FSunken->SetOffsetY(kSunkenTextShift);
     }
     return FSunken.get();
 }
@@ -207,11 +212,11 @@ void LmButtonOuterGlowTextEffect::SetActive(LmTextRadiationEffect* effect) {
 
 TTextPainter* LmButtonOuterGlowTextEffect::GetPainter(std::int32_t, std::int32_t state) {
     switch (state) {
-    case 1: return GetSunken()->GetPainter();
-    case 2: return GetHovered()->GetPainter();
-    case 3: return GetDisabled()->GetPainter();
-    case 4: return GetFocused()->GetPainter();
-    case 5: return GetActive()->GetPainter();
+    case kSunken: return GetSunken()->GetPainter();
+    case kHovered: return GetHovered()->GetPainter();
+    case kDisabled: return GetDisabled()->GetPainter();
+    case kFocused: return GetFocused()->GetPainter();
+    case kActive: return GetActive()->GetPainter();
     default: return FRaised->GetPainter();
     }
 }
@@ -254,7 +259,7 @@ void LmRadioButtonOuterGlowTextEffect::SetChecked(LmButtonOuterGlowTextEffect* e
 }
 
 TTextPainter* LmRadioButtonOuterGlowTextEffect::GetPainter(std::int32_t group, std::int32_t state) {
-    LmButtonOuterGlowTextEffect* set = group == 1 ? GetChecked() : FUnchecked.get();
+    LmButtonOuterGlowTextEffect* set = group == kCheckedGroup ? GetChecked() : FUnchecked.get();
     return set->GetPainter(group, state);
 }
 
@@ -305,7 +310,9 @@ void LmCheckBoxOuterGlowTextEffect::SetGrayed(LmButtonOuterGlowTextEffect* effec
 }
 
 TTextPainter* LmCheckBoxOuterGlowTextEffect::GetPainter(std::int32_t group, std::int32_t state) {
-    LmButtonOuterGlowTextEffect* set = group == 1 ? GetChecked() : group == 2 ? GetGrayed() : FUnchecked.get();
+    LmButtonOuterGlowTextEffect* set = FUnchecked.get();
+    if (group == kCheckedGroup) set = GetChecked();
+    if (group == kGrayedGroup) set = GetGrayed();
     return set->GetPainter(group, state);
 }
 
