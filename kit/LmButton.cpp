@@ -214,6 +214,24 @@ void LmCustomButton::PaintStateBitmap(TBitmap* bitmap, std::int32_t imageIndex) 
     Canvas()->Draw(0, 0, bitmap);
 }
 
+void LmCustomButton::UpdateVisualState() {
+    FVisualState = ChooseVisualState(Enabled(), Focused(), MouseInside(), KeyPressed(), MousePressed());
+}
+
+// The caption is styled by the drawn bitmap's place in its set (after the
+// appearance's fallbacks), while the kept index carries the set's offset, as the
+// appearance reports a change: a new bitmap for the set on show repaints the control.
+void LmCustomButton::PaintVisualState() {
+    UpdateVisualState();
+    std::int32_t index = kRaised;
+    TBitmap copy;
+    copy.Assign(GetStateBitmap(FVisualState, index));
+    PaintStateBitmap(&copy, IndexWithinSet(index));
+    FLastImageIndex = index;
+}
+
+void LmCustomButton::Paint() { PaintVisualState(); }
+
 void LmCustomButton::AppearanceChanged(TObject*, std::int32_t index) {
     if (index == kRaised) {
         int width = 0, height = 0;
@@ -236,13 +254,6 @@ bool ProposeImageSize(LmCustomButton* control, int& newWidth, int& newHeight) {
     newWidth = width;
     newHeight = height;
     return true;
-}
-
-// Draws a copy of the chosen state bitmap with the index of its place in its set.
-void PaintCopyOf(LmCustomButton* control, TBitmap* bitmap, std::int32_t placeInSet) {
-    TBitmap copy;
-    copy.Assign(bitmap);
-    control->PaintStateBitmap(&copy, placeInSet);
 }
 
 }  // namespace
@@ -269,19 +280,9 @@ TTextPainter* LmButton::GetTextEffectPainter(std::int32_t imageIndex) {
     return FTextEffect->GetPainter(kUncheckedGroup, imageIndex);
 }
 
-void LmButton::UpdateVisualState() {
-    FVisualState = ChooseVisualState(Enabled(), Focused(), MouseInside(), KeyPressed(), MousePressed());
+TBitmap* LmButton::GetStateBitmap(std::int32_t state, std::int32_t& index) {
+    return FAppearance->GetBitmap(kUncheckedGroup, state, index);
 }
-
-void LmButton::PaintVisualState() {
-    UpdateVisualState();
-    std::int32_t index = 0;
-    TBitmap* bitmap = FAppearance->GetBitmap(kUncheckedGroup, FVisualState, index);
-    PaintCopyOf(this, bitmap, index);
-    FLastImageIndex = index;
-}
-
-void LmButton::Paint() { PaintVisualState(); }
 
 void LmButton::Click() {
     if (TForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
@@ -332,22 +333,9 @@ void LmRadioButton::UncheckSiblings() {
                       [&](int i) { sibling(i)->SetChecked(false); });
 }
 
-void LmRadioButton::UpdateVisualState() {
-    FVisualState = ChooseVisualState(Enabled(), Focused(), MouseInside(), KeyPressed(), MousePressed());
+TBitmap* LmRadioButton::GetStateBitmap(std::int32_t state, std::int32_t& index) {
+    return FAppearance->GetBitmap(FChecked, state, index);
 }
-
-// The index kept for the next appearance change is the one with its set's
-// offset (6 to 11 for the checked set), as the appearance reports a change:
-// a new bitmap for the set on show repaints the control.
-void LmRadioButton::PaintVisualState() {
-    UpdateVisualState();
-    std::int32_t index = 0;
-    TBitmap* bitmap = FAppearance->GetBitmap(FChecked, FVisualState, index);
-    PaintCopyOf(this, bitmap, IndexWithinSet(index));
-    FLastImageIndex = index;
-}
-
-void LmRadioButton::Paint() { PaintVisualState(); }
 
 void LmRadioButton::Click() {
     SetChecked(true);
@@ -406,20 +394,9 @@ void LmCheckBox::SetChecked(bool value) {
     Invalidate();
 }
 
-void LmCheckBox::UpdateVisualState() {
-    FVisualState = ChooseVisualState(Enabled(), Focused(), MouseInside(), KeyPressed(), MousePressed());
+TBitmap* LmCheckBox::GetStateBitmap(std::int32_t state, std::int32_t& index) {
+    return FAppearance->GetBitmap(FState, state, index);
 }
-
-// As the radio button's: the kept index carries the set's offset.
-void LmCheckBox::PaintVisualState() {
-    UpdateVisualState();
-    std::int32_t index = 0;
-    TBitmap* bitmap = FAppearance->GetBitmap(FState, FVisualState, index);
-    PaintCopyOf(this, bitmap, IndexWithinSet(index));
-    FLastImageIndex = index;
-}
-
-void LmCheckBox::Paint() { PaintVisualState(); }
 
 void LmCheckBox::Click() {
     SetState(NextCheckBoxState(FState, FAllowGrayed));

@@ -76,16 +76,19 @@ private:
     bool FMousePressed = false;
 };
 
-// The abstract skinned button: a descendant picks a state bitmap and hands a copy
-// of it to PaintStateBitmap, which composes it over InputBkgnd (32-bit bitmaps
-// only), draws the caption with the descendant's painter and shows the result.
+// The abstract skinned button. Each paint chooses the visual state from the input
+// flags, asks the descendant for that state's bitmap and hands a copy of it to
+// PaintStateBitmap, which composes it over InputBkgnd (32-bit bitmaps only),
+// draws the caption with the descendant's painter and shows the result.
 class LmCustomButton : public LmCustomControl {
 public:
     explicit LmCustomButton(TComponent* owner);
     ~LmCustomButton() override;
 
-    // The image index the last paint drew; -1 before the first.
+    // The image index the last paint drew, with its set's offset; -1 before the first.
     std::int32_t LastImageIndex() const { return FLastImageIndex; }
+    // The visual state the last paint chose.
+    std::int32_t VisualState() const { return FVisualState; }
     void SetInputBkgnd(TBitmap* bitmap);
     bool WordWrap() const { return FWordWrap; }
     virtual void SetWordWrap(bool value);
@@ -110,11 +113,18 @@ public:
     // The change handler of the appearance: index 0 resizes the control to the
     // Raised bitmap; a change of the image last drawn repaints it.
     void AppearanceChanged(TObject* sender, std::int32_t index);
+    virtual void UpdateVisualState();
+    virtual void PaintVisualState();
 
 protected:
-    std::int32_t FLastImageIndex = -1;
+    void Paint() override;
+    // The appearance's bitmap for the visual state in the control's check group,
+    // with its image index (the set's offset included).
+    virtual TBitmap* GetStateBitmap(std::int32_t state, std::int32_t& index) = 0;
 
 private:
+    std::int32_t FLastImageIndex = -1;
+    std::int32_t FVisualState = kRaised;
     bool FWordWrap = false;
     TAlignment FAlignment = taCenter;
     TTextLayout FLayout = tlCenter;
@@ -135,16 +145,13 @@ public:
     void SetAppearance(LmButtonAppearance* appearance) { FAppearance->Assign(appearance); }
     LmButtonOuterGlowTextEffect* TextEffect() const { return FTextEffect.get(); }
     void SetTextEffect(LmButtonOuterGlowTextEffect* effect) { FTextEffect->Assign(effect); }
-    std::int32_t VisualState() const { return FVisualState; }
 
     bool CanAutoSize(int& newWidth, int& newHeight) override;
     void GetImageSize(int& width, int& height) override;
     TTextPainter* GetTextEffectPainter(std::int32_t imageIndex) override;
-    virtual void UpdateVisualState();
-    virtual void PaintVisualState();
 
 protected:
-    void Paint() override;
+    TBitmap* GetStateBitmap(std::int32_t state, std::int32_t& index) override;
     void Click() override;
 
 private:
@@ -152,7 +159,6 @@ private:
 
     std::int32_t FModalResult = 0;
     std::unique_ptr<LmButtonAppearance> FAppearance;
-    std::int32_t FVisualState = kRaised;
     std::unique_ptr<LmButtonOuterGlowTextEffect> FTextEffect;
 };
 
@@ -169,18 +175,15 @@ public:
     void SetTextEffect(LmRadioButtonOuterGlowTextEffect* effect) { FTextEffect->Assign(effect); }
     std::int32_t GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(std::int32_t value) { FGroupIndex = value; }
-    std::int32_t VisualState() const { return FVisualState; }
 
     bool CanAutoSize(int& newWidth, int& newHeight) override;
     void GetImageSize(int& width, int& height) override;
     TTextPainter* GetTextEffectPainter(std::int32_t imageIndex) override;
     virtual bool GetChecked();
     virtual void SetChecked(bool value);
-    virtual void UpdateVisualState();
-    virtual void PaintVisualState();
 
 protected:
-    void Paint() override;
+    TBitmap* GetStateBitmap(std::int32_t state, std::int32_t& index) override;
     void Click() override;
     void DblClick() override;
     void KeyPress(wchar_t& key) override;
@@ -190,7 +193,6 @@ private:
     void UncheckSiblings();
 
     std::unique_ptr<LmRadioButtonAppearance> FAppearance;
-    std::int32_t FVisualState = kRaised;
     std::int32_t FChecked = 0;
     std::int32_t FGroupIndex = 0;
     std::unique_ptr<LmRadioButtonOuterGlowTextEffect> FTextEffect;
@@ -211,18 +213,15 @@ public:
     void SetAllowGrayed(bool value) { FAllowGrayed = value; }
     TCheckBoxState GetState() const { return FState; }
     void SetState(TCheckBoxState value);
-    std::int32_t VisualState() const { return FVisualState; }
 
     bool CanAutoSize(int& newWidth, int& newHeight) override;
     void GetImageSize(int& width, int& height) override;
     TTextPainter* GetTextEffectPainter(std::int32_t imageIndex) override;
     virtual bool GetChecked();
     virtual void SetChecked(bool value);
-    virtual void UpdateVisualState();
-    virtual void PaintVisualState();
 
 protected:
-    void Paint() override;
+    TBitmap* GetStateBitmap(std::int32_t state, std::int32_t& index) override;
     void Click() override;
     void KeyPress(wchar_t& key) override;
 
@@ -231,7 +230,6 @@ private:
 
     std::unique_ptr<LmCheckBoxAppearance> FAppearance;
     std::unique_ptr<LmCheckBoxOuterGlowTextEffect> FTextEffect;
-    std::int32_t FVisualState = kRaised;
     TCheckBoxState FState = cbUnchecked;
     bool FAllowGrayed = false;
 };
