@@ -23,16 +23,29 @@ void LmCustomControl::StartMouseTracking() {
     TrackMouseEvent(&track);
 }
 
+namespace {
+
+// Gives the control canvas's window DC back at the end of the scope, also when
+// the paint raises: the DC is not kept between paints.
+class CanvasHandleRelease {
+public:
+    explicit CanvasHandleRelease(TCanvas* canvas) : FCanvas(dynamic_cast<TControlCanvas*>(canvas)) {}
+    ~CanvasHandleRelease() {
+        if (FCanvas) FCanvas->FreeHandle();
+    }
+    CanvasHandleRelease(const CanvasHandleRelease&) = delete;
+    CanvasHandleRelease& operator=(const CanvasHandleRelease&) = delete;
+
+private:
+    TControlCanvas* FCanvas;
+};
+
+}  // namespace
+
 void LmCustomControl::PaintAtOnce() {
     if (!HandleAllocated()) return;   // nothing is shown yet; the first paint will choose the look
-    auto* canvas = dynamic_cast<TControlCanvas*>(Canvas());
-    try {
-        Paint();
-    } catch (...) {
-        if (canvas) canvas->FreeHandle();
-        throw;
-    }
-    if (canvas) canvas->FreeHandle();   // the window's DC is not kept between paints
+    CanvasHandleRelease release(Canvas());
+    Paint();
 }
 
 void LmCustomControl::MouseMove(TShiftState shift, int x, int y) {
