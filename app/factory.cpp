@@ -44,6 +44,53 @@ T* NewChild(TWinControl* owner) {
     return control;
 }
 
+using lm::LmButtonAppearance;
+
+// Where one skin file of a check box or radio button goes: a state bitmap of
+// its unchecked or its checked set.
+struct ImageSlot {
+    std::size_t file;   // place in the factory's list of paths
+    bool checkedSet;
+    TBitmap* (LmButtonAppearance::*bitmap)() const;
+};
+
+// Unchecked Raised, Hovered, Sunken, Disabled; then the same of the checked set.
+const ImageSlot kCheckBoxSlots[] = {
+    {0, false, &LmButtonAppearance::GetRaised}, {1, false, &LmButtonAppearance::GetHovered},
+    {2, false, &LmButtonAppearance::GetSunken}, {3, false, &LmButtonAppearance::GetDisabled},
+    {4, true, &LmButtonAppearance::GetRaised},  {5, true, &LmButtonAppearance::GetHovered},
+    {6, true, &LmButtonAppearance::GetSunken},  {7, true, &LmButtonAppearance::GetDisabled},
+};
+
+// A tab shows one picture when hovered and when pressed: files 1 and 3 serve both.
+const ImageSlot kRadioButtonSlots[] = {
+    {0, false, &LmButtonAppearance::GetRaised}, {1, false, &LmButtonAppearance::GetHovered},
+    {1, false, &LmButtonAppearance::GetSunken}, {2, true, &LmButtonAppearance::GetRaised},
+    {3, true, &LmButtonAppearance::GetHovered}, {3, true, &LmButtonAppearance::GetSunken},
+    {4, false, &LmButtonAppearance::GetDisabled}, {5, true, &LmButtonAppearance::GetDisabled},
+};
+
+// The build of a check box or a radio button, whose factories differ in the slot
+// table (and each adds one style step of its own afterwards). The files are
+// loaded in the order of the table.
+template <typename Control, std::size_t Files, std::size_t Slots>
+void BuildCheckControl(TWinControl* owner, TBitmap* background, Control*& control, int left, int top,
+                       const std::array<UnicodeString, Files>& files, const ImageSlot (&slots)[Slots],
+                       const TOptionalText& caption, const TOptionalText& hint) {
+    control = NewChild<Control>(owner);
+    control->SetLeft(left);
+    control->SetTop(top);
+    LmButtonAppearance* unchecked = control->Appearance()->GetUnchecked();
+    LmButtonAppearance* checked = control->Appearance()->GetChecked();
+    for (const ImageSlot& slot : slots)
+        LoadStateBitmap(files.at(slot.file), ((slot.checkedSet ? checked : unchecked)->*slot.bitmap)());
+    SizeToRaised(control, unchecked->GetRaised());
+    SetCaptionFont(control->Font(), kCheckTextColor);
+    control->SetInputBkgnd(background);
+    ApplyCaptionAndHint(control, caption, hint);
+    control->SetVisible(true);
+}
+
 }  // namespace
 
 CommonFuncHelper& CommonFuncHelper::GetInstance() {
@@ -88,49 +135,15 @@ void CommonFuncHelper::SetButtonStyle(TBitmap* background, lm::LmButton* button,
 void CommonFuncHelper::CreateCheckBox(TWinControl* owner, TBitmap* background, lm::LmCheckBox*& checkBox,
                                       int left, int top, const TCheckBoxImages& images,
                                       const TOptionalText& caption, const TOptionalText& hint) {
-    checkBox = NewChild<lm::LmCheckBox>(owner);
-    checkBox->SetLeft(left);
-    checkBox->SetTop(top);
-    lm::LmButtonAppearance* unchecked = checkBox->Appearance()->GetUnchecked();
-    lm::LmButtonAppearance* checked = checkBox->Appearance()->GetChecked();
-    LoadStateBitmap(images[0], unchecked->GetRaised());
-    LoadStateBitmap(images[1], unchecked->GetHovered());
-    LoadStateBitmap(images[2], unchecked->GetSunken());
-    LoadStateBitmap(images[3], unchecked->GetDisabled());
-    LoadStateBitmap(images[4], checked->GetRaised());
-    LoadStateBitmap(images[5], checked->GetHovered());
-    LoadStateBitmap(images[6], checked->GetSunken());
-    LoadStateBitmap(images[7], checked->GetDisabled());
-    SizeToRaised(checkBox, unchecked->GetRaised());
-    SetCaptionFont(checkBox->Font(), kCheckTextColor);
+    BuildCheckControl(owner, background, checkBox, left, top, images, kCheckBoxSlots, caption, hint);
     checkBox->TextEffect()->GetUnchecked()->GetDisabled()->GetFont()->SetColor(kDisabledTextColor);
-    checkBox->SetInputBkgnd(background);
-    ApplyCaptionAndHint(checkBox, caption, hint);
-    checkBox->SetVisible(true);
 }
 
 void CommonFuncHelper::CreateRadioButton(TWinControl* owner, TBitmap* background, lm::LmRadioButton*& radioButton,
                                          int left, int top, const TRadioButtonImages& images,
                                          const TOptionalText& caption, const TOptionalText& hint, int groupIndex) {
-    radioButton = NewChild<lm::LmRadioButton>(owner);
-    radioButton->SetLeft(left);
-    radioButton->SetTop(top);
-    lm::LmButtonAppearance* unchecked = radioButton->Appearance()->GetUnchecked();
-    lm::LmButtonAppearance* checked = radioButton->Appearance()->GetChecked();
-    LoadStateBitmap(images[0], unchecked->GetRaised());
-    LoadStateBitmap(images[1], unchecked->GetHovered());
-    LoadStateBitmap(images[1], unchecked->GetSunken());
-    LoadStateBitmap(images[2], checked->GetRaised());
-    LoadStateBitmap(images[3], checked->GetHovered());
-    LoadStateBitmap(images[3], checked->GetSunken());
-    LoadStateBitmap(images[4], unchecked->GetDisabled());
-    LoadStateBitmap(images[5], checked->GetDisabled());
-    SizeToRaised(radioButton, unchecked->GetRaised());
+    BuildCheckControl(owner, background, radioButton, left, top, images, kRadioButtonSlots, caption, hint);
     radioButton->SetGroupIndex(groupIndex);
-    radioButton->SetInputBkgnd(background);
-    SetCaptionFont(radioButton->Font(), kCheckTextColor);
-    ApplyCaptionAndHint(radioButton, caption, hint);
-    radioButton->SetVisible(true);
 }
 
 void CommonFuncHelper::CreateImage(TWinControl* owner, lm::LmImage*& image, const UnicodeString& path, int left,

@@ -18,8 +18,15 @@ constexpr std::int32_t kDisabled = 3;
 constexpr std::int32_t kFocused = 4;
 constexpr std::int32_t kActive = 5;
 
-// Image indexes 6 to 11 name the checked set's bitmaps.
+// Check groups: the set of an appearance or text effect that a control draws
+// from (a radio button's Checked, a check box's State; a push button has only 0).
+constexpr std::int32_t kUncheckedGroup = 0;
+constexpr std::int32_t kCheckedGroup = 1;
+constexpr std::int32_t kGrayedGroup = 2;
+
+// Image indexes 6 to 11 name the checked set's bitmaps, 12 to 17 a check box's gray set's.
 constexpr std::int32_t kCheckedSetOffset = 6;
+constexpr std::int32_t kGraySetOffset = 12;
 
 // The first rule that applies decides: disabled, focused (Active with the
 // pointer inside), a key held, the pointer outside, the left button held.

@@ -329,9 +329,27 @@ TEST(LmButtonOuterGlowTextEffect, DisabledIsACopyOfRaisedInGrayTextTakenWhenFirs
     EXPECT_EQ(disabled->GetOpacity(), 160);
     EXPECT_EQ(disabled->GetRadius(), 2u);
     EXPECT_EQ(disabled->GetFont()->Color(), clGrayText);
-    EXPECT_EQ(clGrayText, static_cast<TColor>(0xFF000011));
     effect.GetRaised()->SetOpacity(90);
     EXPECT_EQ(effect.GetDisabled()->GetOpacity(), 160);
+}
+
+TEST(LmButtonOuterGlowTextEffect, TheDisabledStyleDrawsItsLettersInTheSystemsGrayTextColour) {
+    LmButtonOuterGlowTextEffect effect;
+    StyleForDrawing(*effect.GetRaised());
+    effect.GetRaised()->SetRadius(0);
+    effect.GetRaised()->GetFont()->SetColor(0x00FF00);
+    auto target = MakeBitmap(40, 24, pf24bit);
+    effect.GetPainter(0, kDisabled)->DrawText(target.get(), L"H", TRect{0, 0, 40, 24}, kTopLeft, false);
+    const COLORREF gray = GetSysColor(COLOR_GRAYTEXT);
+    const Bgra grayText{std::uint8_t(GetBValue(gray)), std::uint8_t(GetGValue(gray)), std::uint8_t(GetRValue(gray)), 0};
+    int grayPixels = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const Bgra pixel = GetPixel(*target, x, y);
+            if (pixel == grayText) ++grayPixels;
+            EXPECT_FALSE(pixel.g > pixel.r + 40) << "Raised's green at " << x << "," << y;
+        }
+    EXPECT_GT(grayPixels, 5);
 }
 
 TEST(LmButtonOuterGlowTextEffect, CopiedStatesAreFullCopiesOfRaised) {
