@@ -1,6 +1,6 @@
 # Compile options shared by every target of ours (not by GoogleTest).
 add_library(dravo_options INTERFACE)
-target_compile_options(dravo_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
+target_compile_options(dravo_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Werror)
 
 if(WIN32)
   target_compile_definitions(dravo_options INTERFACE

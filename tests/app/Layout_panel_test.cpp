@@ -341,9 +341,9 @@ TEST_P(PanelWithMissingSkin, StopsTheBuildAndLeavesHandlersSafe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, PanelWithMissingSkin, ::testing::ValuesIn(kMissingSkins),
-                         [](const ::testing::TestParamInfo<MissingSkinCase>& info) {
+                         [](const ::testing::TestParamInfo<MissingSkinCase>& testCase) {
                              std::string name;
-                             for (const char ch : WideToUtf8(info.param.file))
+                             for (const char ch : WideToUtf8(testCase.param.file))
                                  if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
                              return name;
                          });

@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PngCase{"combobox/down_button_un.png", 20, 22, true},
                     PngCase{"status/on.png", 32, 32, true}, PngCase{"status/warning.png", 32, 32, true},
                     PngCase{"status/osd001.png", 128, 48, true}),
-    [](const testing::TestParamInfo<PngCase>& info) {
-        std::string name = info.param.path;
+    [](const testing::TestParamInfo<PngCase>& testCase) {
+        std::string name = testCase.param.path;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
