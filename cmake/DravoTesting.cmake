@@ -11,10 +11,15 @@ else()
 endif()
 
 # Windows tests run under Wine, in one session (Xvfb + wineserver) per test run:
-# the emulator starts it on first use, the cleanup fixture ends it.
-if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+# the emulator starts it on first use, the cleanup fixture ends it. The 32-bit
+# build's tests run under 32-bit Wine through qemu, in a WoW64 prefix.
+if(WIN32)
   set(DRAVO_WINE_STATE ${CMAKE_BINARY_DIR}/wine)
-  set(DRAVO_WINE_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-emulator ${DRAVO_WINE_STATE})
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(DRAVO_WINE_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-emulator ${DRAVO_WINE_STATE})
+  else()
+    set(DRAVO_WINE_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-emulator --win32 ${DRAVO_WINE_STATE})
+  endif()
   add_test(NAME wine_session_start COMMAND ${DRAVO_WINE_EMULATOR} --start)
   add_test(NAME wine_session_stop COMMAND ${DRAVO_WINE_EMULATOR} --stop)
   set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session)
@@ -28,9 +33,6 @@ function(dravo_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main dravo_options)
   if(WIN32)
-    if(NOT DRAVO_WINE_EMULATOR)
-      return()   # the 32-bit build compiles its tests but cannot run them here
-    endif()
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${DRAVO_WINE_EMULATOR}")
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
