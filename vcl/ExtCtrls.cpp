@@ -1,6 +1,7 @@
 #include "ExtCtrls.h"
 
 #include "Forms.h"
+#include "WindowScopes.h"
 
 // ---- TImage ------------------------------------------------------------------------
 
@@ -124,9 +125,5 @@ void TTimer::WndProc(TMessage& message) {
         message.Result = DefWindowProcW(FWindow, message.Msg, message.WParam, message.LParam);
         return;
     }
-    try {
-        FOnTimer(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    ReportExceptions(this, [&] { FOnTimer(this); });
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Handles.h"
 #include "SysUtils.h"
 #include "TempFolder.h"
 
@@ -24,14 +25,14 @@ private:
 };
 
 UnicodeString FakeLibrary(const wchar_t* name) {
-    return ExtractFilePath(GetModuleName(nullptr)) + L"zamrel_fakes\\" + name;
+    return ProgramFolderPath() + L"zamrel_fakes\\" + name;
 }
 
 std::string FakeCalls(const wchar_t* name) {
     const HMODULE module = GetModuleHandleW(FakeLibrary(name).c_str());
     if (!module) return "(not loaded)";
     using FakeCallsFn = const char*(__stdcall*)();
-    const auto calls = reinterpret_cast<FakeCallsFn>(reinterpret_cast<void*>(GetProcAddress(module, "FakeCalls")));
+    const auto calls = EntryPoint<FakeCallsFn>(module, "FakeCalls");
     return calls ? calls() : "(no log)";
 }
 
@@ -51,11 +52,10 @@ TEST(DebugFile, OpensWhenPresentAndAlwaysWritesItsPath) {
 TEST(DebugFile, LockedFileDoesNotCount) {
     testfiles::TempFolder folder;
     const UnicodeString path = folder.Write(L"debug.txt", {'x'});
-    const HANDLE exclusive = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    const KernelHandle exclusive = OwnFile(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(exclusive);
     DebugTextCapture capture;
     EXPECT_FALSE(IsDebugFileIn(folder.Path(L"")));
-    CloseHandle(exclusive);
 }
 
 TEST(ConfigFile, MissingFileGivesDefaultsAndWrittenValuesReadBack) {

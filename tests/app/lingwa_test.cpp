@@ -7,19 +7,20 @@
 #include <string>
 #include <thread>
 
+#include "Handles.h"
 #include "SysUtils.h"
 
 namespace {
 
 UnicodeString FakeLibrary(const wchar_t* name) {
-    return ExtractFilePath(GetModuleName(nullptr)) + L"lingwa_fakes\\" + name;
+    return ProgramFolderPath() + L"lingwa_fakes\\" + name;
 }
 
 std::string FakeCapacities(const wchar_t* name) {
     const HMODULE module = GetModuleHandleW(FakeLibrary(name).c_str());
     if (!module) return "(not loaded)";
     using Fn = const char*(__stdcall*)();
-    const auto capacities = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, "FakeCapacities")));
+    const auto capacities = EntryPoint<Fn>(module, "FakeCapacities");
     return capacities ? capacities() : "(no log)";
 }
 
