@@ -35,7 +35,7 @@ CommandLine ReadCommandLine() {
 }
 
 UnicodeString ReadStartupSetting() {
-    ConfigFile config(ExtractFilePath(Application->ExeName()) + kConfigFileName);
+    ConfigFile config(ProgramFolderPath() + kConfigFileName);
     return config.ReadValue(startrule::kStartupSection, startrule::kStartupKey, startrule::kStartupDefault);
 }
 

@@ -66,7 +66,7 @@ constexpr TColor kTabColor = 0x6D6D6D;
 }  // namespace
 
 layout::layout(TForm1* form) : mainForm(form), connected(false) {
-    exeDir = ExtractFilePath(Application->ExeName());
+    exeDir = ProgramFolderPath();
     hookManager = &zamrelManger::GetInstance();
     hookManager->Load();
     debugMode = KWTool::GetInstance().IsDebugMode();

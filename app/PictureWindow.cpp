@@ -5,7 +5,7 @@
 #include "PngManager.h"
 
 TImage* BuildLayeredPicture(TForm* form, const wchar_t* relativePath, lm::TPerPixelLayeredFormMaker& maker) {
-    const UnicodeString path = ExtractFilePath(Application->ExeName()) + relativePath;
+    const UnicodeString path = ProgramFolderPath() + relativePath;
     auto decoded = std::make_unique<TBitmap>();   // freed also when the load raises
     decoded->SetPixelFormat(pf32bit);
     lm::LoadPngToBitmap(path, decoded.get());

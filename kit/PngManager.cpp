@@ -5,12 +5,6 @@
 namespace lm {
 namespace {
 
-template <typename Fn>
-Fn EntryPoint(HMODULE module, const char* name) {
-    if (!module) return nullptr;
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 // Releases what ReadPngEx put into the record, however the copy ends.
 class DecodedRecord {
 public:
@@ -46,7 +40,7 @@ PngManager& PngManager::GetInstance() {
     return instance;
 }
 
-UnicodeString PngManager::GetLibraryPath() { return ExtractFilePath(GetModuleName(nullptr)) + L"fembra.dll"; }
+UnicodeString PngManager::GetLibraryPath() { return ProgramFolderPath() + L"fembra.dll"; }
 
 PngManager::PngManager(const UnicodeString& libraryPath) : library(LoadLibraryW(libraryPath.c_str())) {
     ReadPngEx = EntryPoint<ReadPngExFn>(library.get(), "ReadPngEx");

@@ -2,9 +2,9 @@
 // PNG skins into 32-bit bitmaps with straight alpha, through the PNG library
 // fembra.dll beside the program.
 #include <cstdint>
-#include <memory>
 
 #include "Graphics.h"
+#include "Handles.h"
 #include "PngData.h"
 
 namespace lm {
@@ -36,11 +36,7 @@ public:
     static std::int32_t FEMBRA_CALL StreamRead(void* userData, void* buffer, std::int32_t count);
 
 private:
-    struct LibraryReleaser {
-        void operator()(HMODULE module) const { FreeLibrary(module); }
-    };
-
-    std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryReleaser> library;
+    LibraryHandle library;
     ReadPngExFn ReadPngEx = nullptr;
     WritePngExFn WritePngEx = nullptr;
     FreePngDataFn FreePngData = nullptr;

@@ -88,13 +88,7 @@ RegionHandle ScanBitmapRegion(HBITMAP bitmap, TColor key, TColor tolerance) {
     const LONG height = size.bmHeight;
 
     // Bottom-up and 32 bits a pixel, whatever the bitmap's own depth.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = DibInfo(width, height);
     void* bits = nullptr;
     BitmapHandle section(CreateDIBSection(sectionDc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!section || !bits) return {};

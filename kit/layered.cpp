@@ -5,6 +5,7 @@
 
 #include "GdiHandles.h"
 #include "Graphics_pixels.h"
+#include "Handles.h"
 
 namespace lm {
 
@@ -28,13 +29,7 @@ BitmapHandle PremultipliedCopy(HBITMAP bitmap, const BITMAP& description) {
     if (description.bmBitsPixel != 32 || width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
         std::int64_t(width) * height > kMaxImagePixels)
         return nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = DibInfo(width, -height);
     const std::size_t stride = DibRowStride(width, 32);
     std::vector<std::uint8_t> straight(stride * std::size_t(height));
     {
@@ -78,9 +73,7 @@ PerPixelLayeredWindowBase::PerPixelLayeredWindowBase() { ResolveUpdateLayeredWin
 
 void PerPixelLayeredWindowBase::ResolveUpdateLayeredWindow() {
     FUpdateLayeredWindow = nullptr;
-    if (HMODULE user32 = GetModuleHandleW(L"user32.dll"))
-        FUpdateLayeredWindow =
-            reinterpret_cast<TUpdateLayeredWindowProc>(reinterpret_cast<void*>(GetProcAddress(user32, "UpdateLayeredWindow")));
+    FUpdateLayeredWindow = EntryPoint<TUpdateLayeredWindowProc>(GetModuleHandleW(L"user32.dll"), "UpdateLayeredWindow");
 }
 
 bool PerPixelLayeredWindowBase::UsesPerPixelAlpha(HBITMAP bitmap) {

@@ -6,9 +6,7 @@
 
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
-
+#include "Handles.h"
 #include "VyACPINotify.h"
 #include "VyACPINotify_logic.h"
 
@@ -22,10 +20,7 @@ namespace {
 using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
 
 IsWow64ProcessFn ResolveIsWow64Process() {
-    HMODULE kernel = GetModuleHandleA("kernel32");
-    if (!kernel) return nullptr;
-    return reinterpret_cast<IsWow64ProcessFn>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")));
+    return EntryPoint<IsWow64ProcessFn>(GetModuleHandleA("kernel32"), "IsWow64Process");
 }
 
 std::uint32_t RegisterBroadcastMessage() { return RegisterWindowMessageA(acpinotify::kBroadcastMessageName); }
@@ -38,20 +33,15 @@ acpinotify::NotifyGlobals g_globals;
 
 namespace {
 
-struct ModuleReleaser {
-    void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using ModuleReference = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleReleaser>;
-
 HMODULE ThisModule() { return reinterpret_cast<HMODULE>(&__ImageBase); }
 
 // One more reference to this DLL, held by the notify thread, so that a client may
 // unload the library while the thread still finishes its last wait.
-ModuleReference ReferenceThisModule() {
+LibraryHandle ReferenceThisModule() {
     HMODULE module = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                        reinterpret_cast<LPCWSTR>(&__ImageBase), &module);
-    return ModuleReference(module);
+    return LibraryHandle(module);
 }
 
 DWORD WINAPI NotifyThreadStart(LPVOID event);
@@ -89,7 +79,7 @@ public:
     }
 
     Handle StartNotifyThread(Handle event) override {
-        ModuleReference reference = ReferenceThisModule();
+        LibraryHandle reference = ReferenceThisModule();
         if (!reference) return 0;
         HANDLE thread = CreateThread(nullptr, 0, NotifyThreadStart, AsHandle(event), 0, nullptr);
         if (!thread) return 0;

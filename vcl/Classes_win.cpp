@@ -4,6 +4,7 @@
 
 #include "Classes.h"
 #include "Forms.h"
+#include "WindowScopes.h"
 
 namespace {
 
@@ -86,15 +87,7 @@ LRESULT CALLBACK UtilWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
     // system's defaults answer; afterwards the method alone does.
     if (!method) return DefWindowProcW(window, msg, wParam, lParam);
     TMessage message{msg, wParam, lParam, 0};
-    try {
-        (*method)(message);
-    } catch (...) {
-        try {
-            if (Application) Application->HandleException(nullptr);
-        } catch (...) {
-            // Showing the error failed too; nothing may unwind into the system.
-        }
-    }
+    AtWindowEdge(nullptr, [&] { (*method)(message); });
     return message.Result;
 }
 

@@ -5,23 +5,9 @@
 #include <algorithm>
 
 #include "Forms.h"
+#include "WindowScopes.h"
 
 namespace {
-
-// A control's canvas drawing on a paint DC for one scope; given back however Paint ends.
-class CanvasOnDC {
-public:
-    CanvasOnDC(TControlCanvas& canvas, HDC dc) : FCanvas(canvas) {
-        FCanvas.FreeHandle();
-        FCanvas.SetHandle(dc);
-    }
-    ~CanvasOnDC() { FCanvas.SetHandle(nullptr); }
-    CanvasOnDC(const CanvasOnDC&) = delete;
-    CanvasOnDC& operator=(const CanvasOnDC&) = delete;
-
-private:
-    TControlCanvas& FCanvas;
-};
 
 constexpr const wchar_t* kControlProperty = L"DravoVclControl";
 
@@ -45,45 +31,6 @@ bool IsMouseMessage(UINT msg) {
 }
 
 bool IsKeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0; }
-
-// The paint of a window: BeginPaint here, EndPaint when it goes.
-class PaintScope {
-public:
-    explicit PaintScope(HWND window) : FWindow(window), FDC(BeginPaint(window, &FPaint)) {}
-    ~PaintScope() { EndPaint(FWindow, &FPaint); }
-    PaintScope(const PaintScope&) = delete;
-    PaintScope& operator=(const PaintScope&) = delete;
-    HDC dc() const { return FDC; }
-    const RECT& area() const { return FPaint.rcPaint; }
-
-private:
-    HWND FWindow;
-    PAINTSTRUCT FPaint{};
-    HDC FDC;
-};
-
-// SaveDC here, RestoreDC when it goes.
-class SavedDC {
-public:
-    explicit SavedDC(HDC dc) : FDC(dc), FSaved(SaveDC(dc)) {}
-    ~SavedDC() {
-        if (FSaved) RestoreDC(FDC, FSaved);
-    }
-    SavedDC(const SavedDC&) = delete;
-    SavedDC& operator=(const SavedDC&) = delete;
-
-private:
-    HDC FDC;
-    int FSaved;
-};
-
-void HandleExceptionAtEdge(TObject* sender) noexcept {
-    try {
-        if (Application) Application->HandleException(sender);
-    } catch (...) {
-        // Showing the error failed too; nothing may unwind into the system.
-    }
-}
 
 void RegisterWindowClass(WNDCLASSW windowClass, const UnicodeString& name, WNDPROC initProc) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -111,11 +58,7 @@ LRESULT CALLBACK StdWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     TWinControl* control = TWinControl::FromHandle(window);
     if (!control) return DefWindowProcW(window, msg, wParam, lParam);
     TMessage message{msg, wParam, lParam, 0};
-    try {
-        control->WindowProc(message);
-    } catch (...) {
-        HandleExceptionAtEdge(control);
-    }
+    AtWindowEdge(control, [&] { control->WindowProc(message); });
     if (msg == WM_NCDESTROY) control->DetachHandle();
     return message.Result;
 }

@@ -1,6 +1,7 @@
 #include "ExtCtrls.h"
 
 #include "Forms.h"
+#include "WindowScopes.h"
 
 // ---- TImage ------------------------------------------------------------------------
 
@@ -121,9 +122,5 @@ void TTimer::UpdateTimer() {
 
 void TTimer::WndProc(TMessage& message) {
     if (message.Msg != WM_TIMER) return AnswerUnhandledMessage(message);
-    try {
-        FOnTimer(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    ReportExceptions(this, [&] { FOnTimer(this); });
 }

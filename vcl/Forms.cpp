@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include "WindowScopes.h"
+
 namespace {
 
 struct BorderStyles {
@@ -48,22 +50,14 @@ TForm::~TForm() {
 }
 
 void TForm::AfterConstruction() {
-    try {
-        OnCreate(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    ReportExceptions(this, [&] { OnCreate(this); });
 }
 
 void TForm::BeforeDestruction() {
     TCustomControl::BeforeDestruction();
     if (FDestroyFired) return;
     FDestroyFired = true;
-    try {
-        OnDestroy(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    ReportExceptions(this, [&] { OnDestroy(this); });
 }
 
 void TForm::CreateParams(TCreateParams& params) {
@@ -134,19 +128,11 @@ void TForm::VisibleChanged() {
 }
 
 void TForm::DoShow() {
-    try {
-        OnShow(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    ReportExceptions(this, [&] { OnShow(this); });
 }
 
 void TForm::DoHide() {
-    try {
-        OnHide(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    ReportExceptions(this, [&] { OnHide(this); });
 }
 
 void TForm::DoClose(TCloseAction& action) { OnClose(this, action); }
@@ -229,6 +215,10 @@ void TApplication::ShowException(const Exception& error) {
         FExceptionDisplay(error.Message(), Title());
     else
         ShowInMessageBox(error.Message(), Title());
+}
+
+void ReportCurrentException(TObject* sender) {
+    if (Application) Application->HandleException(sender);
 }
 
 void TApplication::HandleException(TObject*) {

@@ -1,5 +1,6 @@
 #pragma once
-// Owners of GDI and USER handles: one owner each, released when the owner goes.
+// Owners of GDI and USER handles: one owner each, released when the owner goes; and
+// the header of the bitmaps they make.
 #include <memory>
 #include <type_traits>
 
@@ -59,3 +60,16 @@ private:
     HDC FDC;
     HGDIOBJ FOld;
 };
+
+// The header of a device-independent bitmap with no colour table, for CreateDIBSection
+// and GetDIBits: a negative height keeps the rows top-down.
+inline BITMAPINFO DibInfo(LONG width, LONG height, WORD bitsPerPixel = 32) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = bitsPerPixel;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}

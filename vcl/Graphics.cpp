@@ -514,13 +514,7 @@ TBitmap::Image TBitmap::CreateImage(int width, int height, TPixelFormat format) 
     const std::size_t stride = DibRowStride(width, bits);
     if (stride == 0 || height <= 0 || stride > SIZE_MAX / 2 / std::size_t(height))
         throw EOutOfResources(L"Bitmap too large");
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;   // top-down: row 0 first in memory
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(bits);
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = DibInfo(width, -height, static_cast<WORD>(bits));   // top-down: row 0 first in memory
     void* pixels = nullptr;
     Image image;
     image.handle.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));

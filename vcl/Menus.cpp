@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Forms.h"
+#include "WindowScopes.h"
 
 namespace {
 
@@ -86,11 +87,7 @@ void TPopupMenu::Popup(int x, int y) {
 void TPopupMenu::WndProc(TMessage& message) {
     if (message.Msg == WM_COMMAND && HIWORD(message.WParam) == 0 && message.LParam == 0) {
         if (TMenuItem* item = FItems->FindByCommand(LOWORD(message.WParam))) {
-            try {
-                item->Click();
-            } catch (...) {
-                Application->HandleException(item);
-            }
+            ReportExceptions(item, [&] { item->Click(); });
         }
         return;
     }

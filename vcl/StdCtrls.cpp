@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "WindowScopes.h"
+
 namespace {
 
 // DrawText's DT_CALCRECT, as the system defines it.
@@ -257,9 +259,8 @@ void TListBox::CNDrawItem(TMessage& message) {
     const TOwnerDrawState state = OwnerDrawStateFromItemState(item.itemState);
     const TRect rect = Rect(item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom);
     const int index = static_cast<int>(item.itemID);
-    FCanvas->FreeHandle();
-    FCanvas->SetHandle(item.hDC);
-    try {
+    {
+        CanvasOnDC onDC(*FCanvas, item.hDC);
         FCanvas->SetFont(Font());
         FCanvas->SetBrush(Brush());
         if (index >= 0 && state.count(odSelected)) {
@@ -271,11 +272,7 @@ void TListBox::CNDrawItem(TMessage& message) {
         else
             FCanvas->FillRect(rect);
         if (state.count(odFocused)) DrawFocusRect(item.hDC, &item.rcItem);
-    } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        throw;
     }
-    FCanvas->SetHandle(nullptr);
     message.Result = 1;
 }
 

@@ -57,3 +57,5 @@ std::string WideToUtf8(const UnicodeString& text);
 bool FileExists(const UnicodeString& fileName);
 // The full file name of a loaded module; the program itself for nullptr.
 UnicodeString GetModuleName(void* module = nullptr);
+// The folder that holds the program's file, with its trailing backslash.
+UnicodeString ProgramFolderPath();

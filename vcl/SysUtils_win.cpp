@@ -19,3 +19,5 @@ UnicodeString GetModuleName(void* module) {
         buffer.resize(buffer.size() * 2);   // cut short: try a larger buffer
     }
 }
+
+UnicodeString ProgramFolderPath() { return ExtractFilePath(GetModuleName(nullptr)); }

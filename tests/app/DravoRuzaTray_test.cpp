@@ -31,7 +31,7 @@ struct FakeShell {
 class IconBesideProgram {
 public:
     IconBesideProgram() {
-        const UnicodeString folder = ExtractFilePath(Application->ExeName()) + L"resource\\";
+        const UnicodeString folder = ProgramFolderPath() + L"resource\\";
         FIcon = folder + L"icon.ico";
         FMadeFolder = CreateDirectoryW(folder.c_str(), nullptr) != FALSE;
         FFolder = folder;
@@ -55,7 +55,7 @@ private:
 class IconAwayFromProgram {
 public:
     IconAwayFromProgram()
-        : FIcon(ExtractFilePath(Application->ExeName()) + L"resource\\icon.ico"), FAside(FIcon + L".away") {
+        : FIcon(ProgramFolderPath() + L"resource\\icon.ico"), FAside(FIcon + L".away") {
         FMoved = MoveFileExW(FIcon.c_str(), FAside.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
     }
     ~IconAwayFromProgram() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Handles.h"
 #include "SysUtils.h"
 #include "TempFolder.h"
 
@@ -24,7 +25,7 @@ private:
 };
 
 UnicodeString FakeLibrary(const wchar_t* name) {
-    return ExtractFilePath(GetModuleName(nullptr)) + L"zamrel_fakes\\" + name;
+    return ProgramFolderPath() + L"zamrel_fakes\\" + name;
 }
 
 // The calls the fake logged since it was loaded or last asked; the log starts afresh.
@@ -33,8 +34,7 @@ std::string TakeFakeCalls(const wchar_t* name) {
     const HMODULE module = GetModuleHandleW(FakeLibrary(name).c_str());
     if (!module) return "(not loaded)";
     using FakeTakeCallsFn = const char*(__stdcall*)();
-    const auto take =
-        reinterpret_cast<FakeTakeCallsFn>(reinterpret_cast<void*>(GetProcAddress(module, "FakeTakeCalls")));
+    const auto take = EntryPoint<FakeTakeCallsFn>(module, "FakeTakeCalls");
     return take ? take() : "(no log)";
 }
 
@@ -54,11 +54,10 @@ TEST(DebugFile, OpensWhenPresentAndAlwaysWritesItsPath) {
 TEST(DebugFile, LockedFileDoesNotCount) {
     testfiles::TempFolder folder;
     const UnicodeString path = folder.Write(L"debug.txt", {'x'});
-    const HANDLE exclusive = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    const KernelHandle exclusive = OwnFile(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(exclusive);
     DebugTextCapture capture;
     EXPECT_FALSE(IsDebugFileIn(folder.Path(L"")));
-    CloseHandle(exclusive);
 }
 
 TEST(ConfigFile, MissingFileGivesDefaultsAndWrittenValuesReadBack) {

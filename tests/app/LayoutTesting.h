@@ -17,6 +17,7 @@
 #include "IconWin.h"
 #include "Layout.h"
 #include "SimTestSupport.h"
+#include "Handles.h"
 #include "SysUtils.h"
 #include "devicelink.h"
 
@@ -30,7 +31,7 @@ inline void CopyTree(const UnicodeString& from, const UnicodeString& to, const U
 }
 
 // The skins copied beside the test program at build time.
-inline UnicodeString BuiltSkins() { return ExtractFilePath(GetModuleName(nullptr)) + L"resource\\"; }
+inline UnicodeString BuiltSkins() { return ProgramFolderPath() + L"resource\\"; }
 
 // A program folder under the temporary folder, removed with everything in it.
 class ProgramFolder {
@@ -52,12 +53,11 @@ public:
         CopyTree(BuiltSkins(), FPath + L"resource\\", skipped);
     }
     void WriteConfig(const std::string& text) const {
-        const HANDLE file = CreateFileW((FPath + L"config.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const KernelHandle file = OwnFile(CreateFileW((FPath + L"config.ini").c_str(), GENERIC_WRITE, 0, nullptr,
+                                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file);
         DWORD written = 0;
-        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     }
     // A value of config.ini; "(none)" when it is not there.
     std::string Stored(const wchar_t* section, const wchar_t* key) const {

@@ -31,7 +31,7 @@ FormHolder<T> MakeForm() {
     return FormHolder<T>(new T(nullptr));
 }
 
-UnicodeString Skin(const wchar_t* relative) { return ExtractFilePath(Application->ExeName()) + relative; }
+UnicodeString Skin(const wchar_t* relative) { return ProgramFolderPath() + relative; }
 
 TSize PictureSize(const wchar_t* relative) {
     TBitmap bitmap;

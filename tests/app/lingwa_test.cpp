@@ -7,12 +7,13 @@
 #include <string>
 #include <thread>
 
+#include "Handles.h"
 #include "SysUtils.h"
 
 namespace {
 
 UnicodeString FakeLibrary(const wchar_t* name) {
-    return ExtractFilePath(GetModuleName(nullptr)) + L"lingwa_fakes\\" + name;
+    return ProgramFolderPath() + L"lingwa_fakes\\" + name;
 }
 
 // The capacities the fake was called with since it was loaded or last asked; the
@@ -21,7 +22,7 @@ std::string TakeFakeCapacities(const wchar_t* name) {
     const HMODULE module = GetModuleHandleW(FakeLibrary(name).c_str());
     if (!module) return "(not loaded)";
     using Fn = const char*(__stdcall*)();
-    const auto take = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, "FakeTakeCapacities")));
+    const auto take = EntryPoint<Fn>(module, "FakeTakeCapacities");
     return take ? take() : "(no log)";
 }
 

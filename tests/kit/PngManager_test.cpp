@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "Handles.h"
 #include "PngTestWriter.h"
 #include "TempFolder.h"
 
@@ -103,12 +104,13 @@ TEST(LoadPngToBitmap, AMissingFileRaisesTheFileOpenError) {
 TEST(LoadPngToBitmap, ReadsAFileThatAnotherHandleHoldsOpenForWriting) {
     TempFolder folder;
     const UnicodeString path = folder.Write(L"held.png", OpaqueRgb(2, 2));
-    HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     TBitmap bitmap;
-    LoadPngToBitmap(path, &bitmap);
-    CloseHandle(writer);
+    {
+        const KernelHandle writer = OwnFile(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                        nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(writer);
+        LoadPngToBitmap(path, &bitmap);
+    }
     EXPECT_EQ(bitmap.Width(), 2);
 }
 
@@ -136,17 +138,17 @@ TEST(PngManager, WithoutTheLibraryNothingIsDecodedAndTheBitmapStays) {
 TEST(PngManager, TheLibraryLiesBesideTheProgram) {
     const UnicodeString path = PngManager::GetLibraryPath();
     EXPECT_EQ(ExtractFileName(path), L"fembra.dll");
-    EXPECT_EQ(ExtractFilePath(path), ExtractFilePath(GetModuleName(nullptr)));
+    EXPECT_EQ(ExtractFilePath(path), ProgramFolderPath());
 }
 
 // Whatever happens to the copy, each record that ReadPngEx filled goes back to the
 // library once; a failed decode gives nothing back.
 TEST(PngManager, FreesEachDecodedRecordOnceEvenWhenCopyingRaises) {
-    const UnicodeString library = ExtractFilePath(GetModuleName(nullptr)) + L"fembra_fake.dll";
+    const UnicodeString library = ProgramFolderPath() + L"fembra_fake.dll";
     PngManager manager(library);
     HMODULE loaded = GetModuleHandleW(library.c_str());
     ASSERT_NE(loaded, nullptr);
-    const auto frees = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(loaded, "FakeFreeCount")));
+    const auto frees = EntryPoint<int (*)()>(loaded, "FakeFreeCount");
     ASSERT_NE(frees, nullptr);
 
     struct Case {

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Handles.h"
 #include "VyACPINotify.h"
 
 namespace {
@@ -19,20 +20,10 @@ std::wstring DllPath() {
     return path.substr(0, path.find_last_of(L"\\/") + 1) + L"VyACPINotify.dll";
 }
 
-template <typename Fn>
-Fn Export(HMODULE module, const char* nameOrOrdinal) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, nameOrOrdinal)));
-}
-
 struct WindowDeleter {
     void operator()(HWND window) const { DestroyWindow(window); }
 };
 using WindowHandle = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
-
-struct EventCloser {
-    void operator()(HANDLE event) const { CloseHandle(event); }
-};
-using EventHandle = std::unique_ptr<void, EventCloser>;
 
 struct Broadcast {
     WPARAM wParam;
@@ -78,16 +69,15 @@ private:
 }  // namespace
 
 TEST(VyACPINotifyDll, ExportsEachFunctionByNameAndByOrdinal) {
-    HMODULE module = LoadLibraryW(DllPath().c_str());
+    const LibraryHandle module(LoadLibraryW(DllPath().c_str()));
     ASSERT_NE(module, nullptr);
     const struct { const char* name; WORD ordinal; } exports[] = {
         {"InitACPIInterface", 1}, {"InitNotifyThread", 2}, {"TerminateNotifyThread", 3}};
     for (const auto& e : exports) {
-        FARPROC byName = GetProcAddress(module, e.name);
+        FARPROC byName = GetProcAddress(module.get(), e.name);
         EXPECT_NE(byName, nullptr) << e.name;
-        EXPECT_EQ(byName, GetProcAddress(module, MAKEINTRESOURCEA(e.ordinal))) << e.name;
+        EXPECT_EQ(byName, GetProcAddress(module.get(), MAKEINTRESOURCEA(e.ordinal))) << e.name;
     }
-    FreeLibrary(module);
 }
 
 // The whole life of the library in one process, as a client uses it: each export once.
@@ -96,17 +86,17 @@ TEST(VyACPINotifyDll, BroadcastsEachNotificationUntilTerminated) {
     ASSERT_TRUE(receiver.Ready());
 
     const std::wstring path = DllPath();
-    HMODULE module = LoadLibraryW(path.c_str());
+    LibraryHandle module(LoadLibraryW(path.c_str()));
     ASSERT_NE(module, nullptr);
-    auto initInterface = Export<InitACPIInterfaceFn>(module, "InitACPIInterface");
-    auto initThread = Export<InitNotifyThreadFn>(module, "InitNotifyThread");
-    auto terminate = Export<TerminateNotifyThreadFn>(module, "TerminateNotifyThread");
+    auto initInterface = EntryPoint<InitACPIInterfaceFn>(module.get(), "InitACPIInterface");
+    auto initThread = EntryPoint<InitNotifyThreadFn>(module.get(), "InitNotifyThread");
+    auto terminate = EntryPoint<TerminateNotifyThreadFn>(module.get(), "TerminateNotifyThread");
     ASSERT_TRUE(initInterface && initThread && terminate);
 
     EXPECT_FALSE(initInterface()) << "there is no ACPI driver here";
     ASSERT_EQ(initThread(), 0);
 
-    EventHandle event(OpenEventA(EVENT_MODIFY_STATE, FALSE, "VYRAACPI EVENT"));
+    KernelHandle event(OpenEventA(EVENT_MODIFY_STATE, FALSE, "VYRAACPI EVENT"));
     ASSERT_NE(event, nullptr);
 
     SetEvent(event.get());
@@ -118,7 +108,7 @@ TEST(VyACPINotifyDll, BroadcastsEachNotificationUntilTerminated) {
 
     // The thread holds its own reference, so the client may unload at once.
     terminate();
-    FreeLibrary(module);
+    module.reset();
     EXPECT_NE(GetModuleHandleW(path.c_str()), nullptr) << "unloaded while its thread still waits";
 
     const ULONGLONG stopped = GetTickCount64();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Handles.h"
 #include "SysUtils.h"
 
 namespace testfiles {
@@ -28,11 +29,13 @@ public:
     }
     UnicodeString Write(const UnicodeString& name, const Bytes& bytes) {
         const UnicodeString path = FPath + name;
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(file, INVALID_HANDLE_VALUE) << WideToUtf8(path);
-        DWORD written = 0;
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(file);
+        {
+            const KernelHandle file = OwnFile(
+                CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+            EXPECT_TRUE(file) << WideToUtf8(path);
+            DWORD written = 0;
+            WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        }
         FFiles.push_back(path);
         return path;
     }
