@@ -42,3 +42,22 @@ function(dravo_add_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
   endif()
 endfunction()
+
+# dravo_add_windows_test(<name> SOURCES <files...> LIBS <targets...>
+#                        [DEPENDS <targets...>] [DEFINITIONS <definitions...>])
+# A test of the Windows build, as dravo_add_test, with the targets it needs built
+# first (libraries it loads at run time) and its compile definitions; the native
+# build skips it.
+function(dravo_add_windows_test name)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEPENDS;DEFINITIONS" ${ARGN})
+  dravo_add_test(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
+  if(ARG_DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  endif()
+endfunction()

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DriveSupport.h"
+#include "GdiHandles.h"
 #include "ProgramFolder.h"
 #include "SysUtils.h"
 
@@ -163,10 +163,7 @@ COLORREF PixelAwayFromPointer(HWND main, POINT client) {
     const RECT rect = RectOf(main);
     SetCursorPos(rect.left - 40, rect.top - 40);
     Sleep(700);   // the hover look is gone
-    const HDC screen = GetDC(nullptr);
-    const COLORREF pixel = GetPixel(screen, rect.left + client.x, rect.top + client.y);
-    ReleaseDC(nullptr, screen);
-    return pixel;
+    return GetPixel(WindowDC(nullptr).get(), rect.left + client.x, rect.top + client.y);
 }
 
 // The main window's pixels as shown, 0x00RRGGBB, addressed by client point.
@@ -204,47 +201,94 @@ bool ConfigHas(const ProgramFolder& folder, const std::string& line) {
     return folder.ReadFile(L"config.ini").find(line) != std::string::npos;
 }
 
+// A test's run of the program from a folder of its own: the test prepares Folder()
+// as it needs, then Start()s the program, or Launch()es it when the start-up is to
+// stop at a box. The program is ended before its folder is removed.
+class ProgramRun : public testing::Test {
+protected:
+    ProgramFolder& Folder() {
+        if (!FFolder) FFolder = std::make_unique<ProgramFolder>();
+        return *FFolder;
+    }
+    // For a test that runs the program more than once: ends the running program and
+    // lays the folder out afresh, without the files named in leaveOut.
+    void Renew(const std::vector<std::wstring>& leaveOut = {}) {
+        FProgram.reset();
+        FMain = nullptr;
+        FFolder.reset();
+        FFolder = std::make_unique<ProgramFolder>(leaveOut);
+    }
+    void Launch(const std::wstring& arguments = L"") {
+        FProgram = std::make_unique<RunningProgram>(Folder(), arguments);
+    }
+    // Launches the program and waits until its start-up is done; a fatal failure
+    // when its main window did not come.
+    void Start() {
+        Launch();
+        FMain = FProgram->WaitForStartUp();
+        ASSERT_TRUE(FMain);
+    }
+    // Start, then the main window opened as the tray icon's left click does.
+    void StartAndOpen() {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_TRUE(OpenMainWindow(*FProgram, FMain));
+    }
+
+    RunningProgram& Program() { return *FProgram; }
+    HWND Main() const { return FMain; }
+    // Ends the program as the user would, through its main window.
+    bool Close() { return FProgram->Close(FMain); }
+
+private:
+    std::unique_ptr<ProgramFolder> FFolder;
+    std::unique_ptr<RunningProgram> FProgram;
+    HWND FMain = nullptr;
+};
+
+// The suites, each named for what its tests drive.
+using StartUp = ProgramRun;
+using TrayIcon = ProgramRun;
+using HotKeys = ProgramRun;
+using Ending = ProgramRun;
+using DebugOutput = ProgramRun;
+using BadInput = ProgramRun;
+using MainWindow = ProgramRun;
+
 }  // namespace
 
-TEST(StartUp, HiddenMainWindowAndTheDeviceSetUp) {
-    ProgramFolder folder;
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    EXPECT_FALSE(IsWindowVisible(main));
+TEST_F(StartUp, HiddenMainWindowAndTheDeviceSetUp) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FALSE(IsWindowVisible(Main()));
 
-    const std::vector<std::string> log = folder.Log();
+    const std::vector<std::string> log = Folder().Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "VYACPI Initialize -> result=0x1") << Joined(log);
     EXPECT_TRUE(Contains(log, "zamrel ClearHotKey")) << Joined(log);
-    EXPECT_EQ(folder.LogLines("zamrel SetHotKey").size(), 2u) << Joined(log);
+    EXPECT_EQ(Folder().LogLines("zamrel SetHotKey").size(), 2u) << Joined(log);
     EXPECT_TRUE(Contains(log, kDefaultTableWrite)) << Joined(log);
-    const std::vector<std::string> subscriptions = folder.LogLines("vyraservice VySysSvr_RegisterNotify");
+    const std::vector<std::string> subscriptions = Folder().LogLines("vyraservice VySysSvr_RegisterNotify");
     ASSERT_EQ(subscriptions.size(), 1u) << Joined(log);
     EXPECT_NE(subscriptions[0].find("id=\"DCA9F97F-3ED4-4b5c-A2CD-AB5C7422696C\" -> result=1"), std::string::npos)
         << subscriptions[0];
-    EXPECT_TRUE(program.Close(main));
-    EXPECT_EQ(program.Process().ExitCode(), 0u);
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(Program().Process().ExitCode(), 0u);
 }
 
-TEST(StartUp, ASecondStartEndsAtOnceAndLeavesTheFirstAlone) {
-    ProgramFolder folder;
-    RunningProgram first(folder);
-    const HWND main = first.WaitForStartUp();
-    ASSERT_TRUE(main);
-    const std::size_t linesBefore = folder.Log().size();
+TEST_F(StartUp, ASecondStartEndsAtOnceAndLeavesTheFirstAlone) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::size_t linesBefore = Folder().Log().size();
 
-    ChildProcess second(folder.Program(), L"", folder.Path());
+    ChildProcess second(Folder().Program(), L"", Folder().Path());
     ASSERT_TRUE(second.Started());
     EXPECT_TRUE(second.WaitForExit(10000));
     EXPECT_EQ(second.ExitCode(), 0u);
-    EXPECT_TRUE(first.Process().Running());
-    EXPECT_EQ(drive::FindMainWindow(), main);
-    EXPECT_EQ(folder.Log().size(), linesBefore) << "the second start called a library";
-    EXPECT_TRUE(first.Close(main));
+    EXPECT_TRUE(Program().Process().Running());
+    EXPECT_EQ(drive::FindMainWindow(), Main());
+    EXPECT_EQ(Folder().Log().size(), linesBefore) << "the second start called a library";
+    EXPECT_TRUE(Close());
 }
 
-TEST(StartUp, WithAnArgumentTheStartupSettingDecides) {
+TEST_F(StartUp, WithAnArgumentTheStartupSettingDecides) {
     struct Case {
         const char* config;
         bool runs;
@@ -255,76 +299,67 @@ TEST(StartUp, WithAnArgumentTheStartupSettingDecides) {
         {"[Setting]\r\nStartup=1\r\n", true},
     };
     for (const Case& c : cases) {
-        ProgramFolder folder;
-        if (c.config) folder.WriteFile(L"config.ini", c.config);
-        RunningProgram program(folder, L"-auto");
+        Renew();
+        if (c.config) Folder().WriteFile(L"config.ini", c.config);
+        Launch(L"-auto");
         if (c.runs) {
-            const HWND main = program.WaitForStartUp();
+            const HWND main = Program().WaitForStartUp();
             EXPECT_TRUE(main) << (c.config ? c.config : "no config.ini");
             if (main) {
-                EXPECT_TRUE(program.Close(main));
+                EXPECT_TRUE(Program().Close(main));
             }
         } else {
-            EXPECT_TRUE(program.Process().WaitForExit(10000)) << (c.config ? c.config : "no config.ini");
-            EXPECT_EQ(program.Process().ExitCode(), 0u);
-            EXPECT_TRUE(folder.Log().empty()) << Joined(folder.Log());
+            EXPECT_TRUE(Program().Process().WaitForExit(10000)) << (c.config ? c.config : "no config.ini");
+            EXPECT_EQ(Program().Process().ExitCode(), 0u);
+            EXPECT_TRUE(Folder().Log().empty()) << Joined(Folder().Log());
         }
     }
 }
 
-TEST(StartUp, SubscriptionRetriedAfterRefusals) {
-    ProgramFolder folder;
-    folder.SetSwitch(L"DRAVO_SIM_REFUSE", L"1");
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
+TEST_F(StartUp, SubscriptionRetriedAfterRefusals) {
+    Folder().SetSwitch(L"DRAVO_SIM_REFUSE", L"1");
+    ASSERT_NO_FATAL_FAILURE(Start());
     const std::string prefix = "vyraservice VySysSvr_RegisterNotify";
-    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines(prefix).size() >= 2; }, 8000)) << Joined(folder.Log());
-    const std::vector<std::string> attempts = folder.LogLines(prefix);
+    ASSERT_TRUE(WaitUntil([&] { return Folder().LogLines(prefix).size() >= 2; }, 8000)) << Joined(Folder().Log());
+    const std::vector<std::string> attempts = Folder().LogLines(prefix);
     EXPECT_NE(attempts[0].find("-> result=0"), std::string::npos) << attempts[0];
     EXPECT_NE(attempts[1].find("-> result=1"), std::string::npos) << attempts[1];
     Sleep(2700);   // accepted: no further attempt
-    EXPECT_EQ(folder.LogLines(prefix).size(), 2u);
-    EXPECT_TRUE(program.Close(main));
+    EXPECT_EQ(Folder().LogLines(prefix).size(), 2u);
+    EXPECT_TRUE(Close());
 }
 
-TEST(TrayIcon, LeftClickShowsTheMainWindowCentredWithTheShadowAtItsCorner) {
-    ProgramFolder folder;
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_LBUTTONUP), 0);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, 5000));
+TEST_F(TrayIcon, LeftClickShowsTheMainWindowCentredWithTheShadowAtItsCorner) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_GT(drive::PostTrayCallback(Program().Process().Id(), WM_LBUTTONUP), 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Main()) != FALSE; }, 5000));
 
-    const RECT mainRect = RectOf(main);
+    const RECT mainRect = RectOf(Main());
     const int width = mainRect.right - mainRect.left;
     const int height = mainRect.bottom - mainRect.top;
     EXPECT_EQ(mainRect.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
     EXPECT_EQ(mainRect.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-    const HWND shadow = program.Window(L"TForm3");
+    const HWND shadow = Program().Window(L"TForm3");
     ASSERT_TRUE(shadow);
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(shadow) != FALSE; }, 2000));
     const RECT shadowRect = RectOf(shadow);
     EXPECT_EQ(shadowRect.left, mainRect.left);
     EXPECT_EQ(shadowRect.top, mainRect.top);
-    EXPECT_TRUE(program.Close(main));
+    EXPECT_TRUE(Close());
 }
 
-TEST(HotKeys, DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingTheFocus) {
-    ProgramFolder folder;
-    folder.WriteFile(L"config.ini", kShowOnConfig);
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    const HWND status = program.Window(L"TForm2");
+TEST_F(HotKeys, DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingTheFocus) {
+    Folder().WriteFile(L"config.ini", kShowOnConfig);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const HWND status = Program().Window(L"TForm2");
     ASSERT_TRUE(status);
     EXPECT_FALSE(IsWindowVisible(status));
     ForegroundWindow foreground;
-    const std::size_t before = folder.LogLines(kCommandOrTable).size();
+    const std::size_t before = Folder().LogLines(kCommandOrTable).size();
 
-    PostMessageW(main, kDisplayKey, 0, 0);
+    PostMessageW(Main(), kDisplayKey, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(status) != FALSE; }, 5000));
-    const std::vector<std::string> commands = folder.LogLines(kCommandOrTable);
+    const std::vector<std::string> commands = Folder().LogLines(kCommandOrTable);
     ASSERT_EQ(commands.size(), before + 1);
     EXPECT_EQ(commands.back(), "VYACPI Write function=0x13060001 value=0x2 flag=0x1 -> result=0x1");
     const RECT rect = RectOf(status);
@@ -333,69 +368,60 @@ TEST(HotKeys, DisplayKeySwitchesTheOsdAndShowsTheStatusWithoutTakingTheFocus) {
     ForegroundWindow::Pump();
     EXPECT_EQ(GetForegroundWindow(), foreground.Handle());
 
-    PostMessageW(main, kDisplayKey, 0, 0);
+    PostMessageW(Main(), kDisplayKey, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(status) == FALSE; }, 5000));
-    EXPECT_EQ(folder.LogLines(kCommandOrTable).size(), before + 2);
+    EXPECT_EQ(Folder().LogLines(kCommandOrTable).size(), before + 2);
     EXPECT_EQ(GetForegroundWindow(), foreground.Handle());
-    EXPECT_TRUE(program.Close(main));
+    EXPECT_TRUE(Close());
 }
 
-TEST(HotKeys, KeyboardSwitchKeyWithTheOsdOnAndTheNotificationThatFollows) {
-    ProgramFolder folder;
-    folder.WriteFile(L"config.ini", kShowOnConfig);
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    const HWND status = program.Window(L"TForm2");
+TEST_F(HotKeys, KeyboardSwitchKeyWithTheOsdOnAndTheNotificationThatFollows) {
+    Folder().WriteFile(L"config.ini", kShowOnConfig);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const HWND status = Program().Window(L"TForm2");
     ASSERT_TRUE(status);
     const std::string keyboardCommand = "VYACPI Write function=0x13060001 value=0x1 flag=0x1";
 
-    PostMessageW(main, kKeyboardSwitchKey, 0, 0);   // OSD off: nothing is sent
+    PostMessageW(Main(), kKeyboardSwitchKey, 0, 0);   // OSD off: nothing is sent
     Sleep(800);
-    EXPECT_TRUE(folder.LogLines(keyboardCommand).empty());
+    EXPECT_TRUE(Folder().LogLines(keyboardCommand).empty());
     EXPECT_FALSE(IsWindowVisible(status));
 
-    PostMessageW(main, kDisplayKey, 0, 0);
+    PostMessageW(Main(), kDisplayKey, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(status) != FALSE; }, 5000));
-    PostMessageW(main, kKeyboardSwitchKey, 0, 0);   // keyboard to the device
-    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines(keyboardCommand).size() == 1; }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return !folder.LogLines("VYACPI Notify").empty(); }, 5000));
+    PostMessageW(Main(), kKeyboardSwitchKey, 0, 0);   // keyboard to the device
+    ASSERT_TRUE(WaitUntil([&] { return Folder().LogLines(keyboardCommand).size() == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !Folder().LogLines("VYACPI Notify").empty(); }, 5000));
     Sleep(800);   // the notification's status query
     EXPECT_TRUE(IsWindowVisible(status));
 
-    PostMessageW(main, kKeyboardSwitchKey, 0, 0);   // keyboard back: the notification hides the status
-    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines(keyboardCommand).size() == 2; }, 5000));
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(status) == FALSE; }, 5000)) << Joined(folder.Log());
-    EXPECT_TRUE(program.Close(main));
+    PostMessageW(Main(), kKeyboardSwitchKey, 0, 0);   // keyboard back: the notification hides the status
+    ASSERT_TRUE(WaitUntil([&] { return Folder().LogLines(keyboardCommand).size() == 2; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(status) == FALSE; }, 5000)) << Joined(Folder().Log());
+    EXPECT_TRUE(Close());
 }
 
-TEST(HotKeys, DisconnectedDeviceTheKeysDoNothing) {
-    ProgramFolder folder;
-    folder.WriteFile(L"config.ini", kShowOnConfig);
-    folder.SetSwitch(L"DRAVO_SIM_CONNECTED", L"0");
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    const HWND status = program.Window(L"TForm2");
+TEST_F(HotKeys, DisconnectedDeviceTheKeysDoNothing) {
+    Folder().WriteFile(L"config.ini", kShowOnConfig);
+    Folder().SetSwitch(L"DRAVO_SIM_CONNECTED", L"0");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const HWND status = Program().Window(L"TForm2");
     ASSERT_TRUE(status);
-    const std::size_t before = folder.Log().size();
+    const std::size_t before = Folder().Log().size();
 
-    PostMessageW(main, kDisplayKey, 0, 0);
-    PostMessageW(main, kKeyboardSwitchKey, 0, 0);
+    PostMessageW(Main(), kDisplayKey, 0, 0);
+    PostMessageW(Main(), kKeyboardSwitchKey, 0, 0);
     Sleep(1000);
-    EXPECT_EQ(folder.Log().size(), before) << Joined(folder.Log());
+    EXPECT_EQ(Folder().Log().size(), before) << Joined(Folder().Log());
     EXPECT_FALSE(IsWindowVisible(status));
-    EXPECT_TRUE(program.Close(main));
+    EXPECT_TRUE(Close());
 }
 
-TEST(Ending, ClosingTheMainWindowEndsTheProgram) {
-    ProgramFolder folder;
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    EXPECT_TRUE(program.Close(main));
-    EXPECT_EQ(program.Process().ExitCode(), 0u);
-    EXPECT_FALSE(IsWindow(main));
+TEST_F(Ending, ClosingTheMainWindowEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(Program().Process().ExitCode(), 0u);
+    EXPECT_FALSE(IsWindow(Main()));
 }
 
 // The error box the application shows, once it is up.
@@ -446,38 +472,34 @@ bool Answers(HWND window) {
     return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 3000, &result) != 0;
 }
 
-TEST(TrayIcon, RightClickMenuIgnoresClicksWhileOpenAndExitEndsTheProgram) {
-    ProgramFolder folder;
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_RBUTTONUP), 0);
-    const HWND menu = WaitForTrayMenu(program);
+TEST_F(TrayIcon, RightClickMenuIgnoresClicksWhileOpenAndExitEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_GT(drive::PostTrayCallback(Program().Process().Id(), WM_RBUTTONUP), 0);
+    const HWND menu = WaitForTrayMenu(Program());
     ASSERT_TRUE(menu);
 
     // Menus cannot be read from another process under Wine; the caption's text comes
     // from the language library.
-    EXPECT_EQ(folder.LogLines("Lingwa VyTranslateStr key=\"Exit\"").size(), 1u);
+    EXPECT_EQ(Folder().LogLines("Lingwa VyTranslateStr key=\"Exit\"").size(), 1u);
 
-    drive::PostTrayCallback(program.Process().Id(), WM_LBUTTONUP);   // the menu is open: ignored
+    drive::PostTrayCallback(Program().Process().Id(), WM_LBUTTONUP);   // the menu is open: ignored
     Sleep(500);
-    EXPECT_FALSE(IsWindowVisible(main));
+    EXPECT_FALSE(IsWindowVisible(Main()));
 
     ChooseExit(menu);
-    EXPECT_TRUE(program.Process().WaitForExit(10000));
-    EXPECT_EQ(program.Process().ExitCode(), 0u);
+    EXPECT_TRUE(Program().Process().WaitForExit(10000));
+    EXPECT_EQ(Program().Process().ExitCode(), 0u);
 }
 
-TEST(TrayIcon, RightClickWhileAStartUpBoxIsOpenOpensTheMenuAndTheProgramGoesOn) {
-    ProgramFolder folder;
-    folder.SetSwitch(L"DRAVO_SIM_LANG", L"");   // the language library fails: "VyGetLangName error"
-    RunningProgram program(folder);
-    const HWND box = WaitForErrorBox(program);
+TEST_F(TrayIcon, RightClickWhileAStartUpBoxIsOpenOpensTheMenuAndTheProgramGoesOn) {
+    Folder().SetSwitch(L"DRAVO_SIM_LANG", L"");   // the language library fails: "VyGetLangName error"
+    Launch();
+    const HWND box = WaitForErrorBox(Program());
     ASSERT_TRUE(box);
-    ASSERT_FALSE(program.Window(L"TWarningForm")) << "the box came after the helper window was made";
+    ASSERT_FALSE(Program().Window(L"TWarningForm")) << "the box came after the helper window was made";
 
-    ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_RBUTTONUP), 0);
-    const HWND menu = WaitForTrayMenu(program);
+    ASSERT_GT(drive::PostTrayCallback(Program().Process().Id(), WM_RBUTTONUP), 0);
+    const HWND menu = WaitForTrayMenu(Program());
     EXPECT_TRUE(menu) << "the menu did not open";
     EXPECT_TRUE(Answers(box)) << "the program does not answer";
     ASSERT_TRUE(menu);
@@ -490,20 +512,17 @@ TEST(TrayIcon, RightClickWhileAStartUpBoxIsOpenOpensTheMenuAndTheProgramGoesOn) 
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 5000)) << "the menu stays open";
 
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    const HWND main = program.WaitForStartUp();
+    const HWND main = Program().WaitForStartUp();
     ASSERT_TRUE(main);
-    ASSERT_TRUE(OpenMainWindow(program, main));
-    EXPECT_TRUE(program.Close(main));
-    EXPECT_EQ(program.Process().ExitCode(), 0u);
+    ASSERT_TRUE(OpenMainWindow(Program(), main));
+    EXPECT_TRUE(Program().Close(main));
+    EXPECT_EQ(Program().Process().ExitCode(), 0u);
 }
 
-TEST(TrayIcon, TheHiddenWindowsOutliveWmCloseAndTheIconStillOpensTheWindowAndTheMenu) {
-    ProgramFolder folder;
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
+TEST_F(TrayIcon, TheHiddenWindowsOutliveWmCloseAndTheIconStillOpensTheWindowAndTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(Start());
     // The tray icon's, the menu's, the controller's and the timers' windows.
-    const std::vector<HWND> hidden = drive::WindowsOf(program.Process().Id(), L"TPUtilWindow");
+    const std::vector<HWND> hidden = drive::WindowsOf(Program().Process().Id(), L"TPUtilWindow");
     ASSERT_GE(hidden.size(), 4u);
     for (HWND window : hidden) {
         DWORD_PTR result = 0;
@@ -511,25 +530,22 @@ TEST(TrayIcon, TheHiddenWindowsOutliveWmCloseAndTheIconStillOpensTheWindowAndThe
     }
     for (HWND window : hidden) EXPECT_TRUE(IsWindow(window));
 
-    ASSERT_TRUE(OpenMainWindow(program, main)) << "a left click on the icon no longer reaches the program";
-    ASSERT_GT(drive::PostTrayCallback(program.Process().Id(), WM_RBUTTONUP), 0);
-    const HWND menu = WaitForTrayMenu(program);
+    ASSERT_TRUE(OpenMainWindow(Program(), Main())) << "a left click on the icon no longer reaches the program";
+    ASSERT_GT(drive::PostTrayCallback(Program().Process().Id(), WM_RBUTTONUP), 0);
+    const HWND menu = WaitForTrayMenu(Program());
     ASSERT_TRUE(menu) << "a right click on the icon no longer opens the menu";
     ChooseExit(menu);
-    EXPECT_TRUE(program.Process().WaitForExit(10000));
-    EXPECT_EQ(program.Process().ExitCode(), 0u);
+    EXPECT_TRUE(Program().Process().WaitForExit(10000));
+    EXPECT_EQ(Program().Process().ExitCode(), 0u);
 }
 
-TEST(TrayIcon, AfterTheShellRestartsTheIconComesBackOnceAndStillAnswers) {
-    ProgramFolder folder;
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
+TEST_F(TrayIcon, AfterTheShellRestartsTheIconComesBackOnceAndStillAnswers) {
+    ASSERT_NO_FATAL_FAILURE(Start());
     const int shown = drive::TrayIconCount();
     ASSERT_GE(shown, 1);
 
     // The restarted shell has lost the icon and tells every top-level window so.
-    ASSERT_EQ(drive::RemoveTrayIcon(program.Process().Id()), 1);
+    ASSERT_EQ(drive::RemoveTrayIcon(Program().Process().Id()), 1);
     ASSERT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown - 1; }, 3000));
     DWORD_PTR result = 0;
     SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 5000,
@@ -537,158 +553,144 @@ TEST(TrayIcon, AfterTheShellRestartsTheIconComesBackOnceAndStillAnswers) {
     EXPECT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown; }, 5000)) << "the icon did not come back";
     Sleep(1000);
     EXPECT_EQ(drive::TrayIconCount(), shown);
-    EXPECT_TRUE(program.Process().Running());
+    EXPECT_TRUE(Program().Process().Running());
 
-    ASSERT_TRUE(OpenMainWindow(program, main)) << "the new icon does not reach the program";
-    EXPECT_TRUE(program.Close(main));
+    ASSERT_TRUE(OpenMainWindow(Program(), Main())) << "the new icon does not reach the program";
+    EXPECT_TRUE(Close());
     EXPECT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown - 1; }, 3000)) << "the icon stayed behind";
 }
 
-TEST(DebugOutput, GatedTextsOnlyWithDebugTxtTheOthersAlways) {
+TEST_F(DebugOutput, GatedTextsOnlyWithDebugTxtTheOthersAlways) {
     for (const bool withDebugFile : {false, true}) {
         drive::DebugOutputMonitor monitor;
         ASSERT_TRUE(monitor.Listening());
-        ProgramFolder folder;
-        if (withDebugFile) folder.WriteFile(L"debug.txt", "");
-        RunningProgram program(folder);
-        const HWND main = program.WaitForStartUp();
-        ASSERT_TRUE(main);
-        PostMessageW(main, kDisplayKey, 0, 0);
-        PostMessageW(main, kDisplayKey, 0, 0);
-        ASSERT_TRUE(WaitUntil([&] { return folder.LogLines(kCommandOrTable).size() >= 3; }, 5000))
-            << Joined(folder.Log());
-        EXPECT_TRUE(program.Close(main));
+        Renew();
+        if (withDebugFile) Folder().WriteFile(L"debug.txt", "");
+        ASSERT_NO_FATAL_FAILURE(Start());
+        PostMessageW(Main(), kDisplayKey, 0, 0);
+        PostMessageW(Main(), kDisplayKey, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return Folder().LogLines(kCommandOrTable).size() >= 3; }, 5000))
+            << Joined(Folder().Log());
+        EXPECT_TRUE(Close());
         Sleep(200);
 
-        const std::vector<std::string> texts = monitor.TextsOf(program.Process().Id());
+        const std::vector<std::string> texts = monitor.TextsOf(Program().Process().Id());
         const std::string label = withDebugFile ? "with debug.txt" : "without debug.txt";
         EXPECT_EQ(Contains(texts, "WM_ZAMREL2_Begin\n"), withDebugFile) << label << "\n" << Joined(texts);
         EXPECT_EQ(Contains(texts, "WM_ZAMREL2_End\n"), withDebugFile) << label;
-        const std::string path = WideToUtf8(folder.File(L"debug.txt"));
+        const std::string path = WideToUtf8(Folder().File(L"debug.txt"));
         EXPECT_TRUE(Contains(texts, path)) << label << ": " << path << "\n" << Joined(texts);
         for (const char* always : {"WM_CLOSE\n", "FormClose_Begin", "Form2->Close", "FormClose_End"})
             EXPECT_TRUE(Contains(texts, always)) << label << ": " << always;
     }
 }
 
-TEST(BadInput, MissingIconShowsTheErrorAndTheProgramGoesOnWithoutThePanel) {
-    ProgramFolder folder;
-    folder.RemoveFile(L"resource\\icon.ico");
-    RunningProgram program(folder);
-    const HWND box = WaitForErrorBox(program);
+TEST_F(BadInput, MissingIconShowsTheErrorAndTheProgramGoesOnWithoutThePanel) {
+    Folder().RemoveFile(L"resource\\icon.ico");
+    Launch();
+    const HWND box = WaitForErrorBox(Program());
     ASSERT_TRUE(box);
-    EXPECT_TRUE(program.Process().Running());
+    EXPECT_TRUE(Program().Process().Running());
     PostMessageW(box, WM_COMMAND, IDOK, 0);
 
-    const HWND main = program.WaitForMainWindow();
+    const HWND main = Program().WaitForMainWindow();
     ASSERT_TRUE(main);
     Sleep(500);
-    const std::vector<std::string> log = folder.Log();
+    const std::vector<std::string> log = Folder().Log();
     EXPECT_EQ(log, std::vector<std::string>{"VYACPI Initialize -> result=0x1"}) << "the creation handler went on";
-    EXPECT_TRUE(program.Close(main));
-    EXPECT_EQ(program.Process().ExitCode(), 0u);
+    EXPECT_TRUE(Program().Close(main));
+    EXPECT_EQ(Program().Process().ExitCode(), 0u);
 }
 
-TEST(BadInput, MissingPanelSkinShowsTheErrorAndTheWindowStillCloses) {
+TEST_F(BadInput, MissingPanelSkinShowsTheErrorAndTheWindowStillCloses) {
     for (const wchar_t* skin : {L"resource\\background\\DV_bg02.png", L"resource\\tab\\tab_bg01.png"}) {
-        ProgramFolder folder;
-        folder.RemoveFile(skin);
-        RunningProgram program(folder);
-        const HWND box = WaitForErrorBox(program);
+        Renew();
+        Folder().RemoveFile(skin);
+        Launch();
+        const HWND box = WaitForErrorBox(Program());
         ASSERT_TRUE(box) << WideToUtf8(skin);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
-        const HWND main = program.WaitForMainWindow();
+        const HWND main = Program().WaitForMainWindow();
         ASSERT_TRUE(main) << WideToUtf8(skin);
         Sleep(500);
-        EXPECT_TRUE(folder.LogLines("vyraservice").empty()) << WideToUtf8(skin) << ": the creation handler went on";
-        EXPECT_TRUE(program.Close(main)) << WideToUtf8(skin);
-        EXPECT_EQ(program.Process().ExitCode(), 0u) << WideToUtf8(skin);
+        EXPECT_TRUE(Folder().LogLines("vyraservice").empty()) << WideToUtf8(skin) << ": the creation handler went on";
+        EXPECT_TRUE(Program().Close(main)) << WideToUtf8(skin);
+        EXPECT_EQ(Program().Process().ExitCode(), 0u) << WideToUtf8(skin);
     }
 }
 
-TEST(BadInput, MissingStatusOrShadowSkinShowsTheErrorAndEnds) {
+TEST_F(BadInput, MissingStatusOrShadowSkinShowsTheErrorAndEnds) {
     for (const wchar_t* skin : {L"resource\\status\\osd001.png", L"resource\\background\\DV_bg02_shadow.png"}) {
-        ProgramFolder folder;
-        folder.RemoveFile(skin);
-        RunningProgram program(folder);
-        const HWND box = WaitForErrorBox(program);
+        Renew();
+        Folder().RemoveFile(skin);
+        Launch();
+        const HWND box = WaitForErrorBox(Program());
         ASSERT_TRUE(box) << WideToUtf8(skin);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
-        EXPECT_TRUE(program.Process().WaitForExit(10000)) << WideToUtf8(skin);
-        EXPECT_EQ(program.Process().ExitCode(), 0u) << WideToUtf8(skin);
-        EXPECT_TRUE(folder.Log().empty()) << WideToUtf8(skin) << ": the main window was made";
+        EXPECT_TRUE(Program().Process().WaitForExit(10000)) << WideToUtf8(skin);
+        EXPECT_EQ(Program().Process().ExitCode(), 0u) << WideToUtf8(skin);
+        EXPECT_TRUE(Folder().Log().empty()) << WideToUtf8(skin) << ": the main window was made";
     }
 }
 
-TEST(BadInput, AMissingLoadedLibraryStartsWithoutIt) {
+TEST_F(BadInput, AMissingLoadedLibraryStartsWithoutIt) {
     for (const wchar_t* library : {L"zamrel.dll", L"fembra.dll", L"Lingwa.dll"}) {
-        ProgramFolder folder({library});
-        RunningProgram program(folder);
-        const HWND main = program.WaitForStartUp();
-        ASSERT_TRUE(main) << WideToUtf8(library);
-        EXPECT_TRUE(program.Process().Running()) << WideToUtf8(library);
-        EXPECT_FALSE(program.Window(L"#32770")) << WideToUtf8(library) << ": an error was shown";
-        EXPECT_TRUE(program.Close(main)) << WideToUtf8(library);
-        EXPECT_EQ(program.Process().ExitCode(), 0u) << WideToUtf8(library);
+        Renew({library});
+        ASSERT_NO_FATAL_FAILURE(Start()) << WideToUtf8(library);
+        EXPECT_TRUE(Program().Process().Running()) << WideToUtf8(library);
+        EXPECT_FALSE(Program().Window(L"#32770")) << WideToUtf8(library) << ": an error was shown";
+        EXPECT_TRUE(Close()) << WideToUtf8(library);
+        EXPECT_EQ(Program().Process().ExitCode(), 0u) << WideToUtf8(library);
     }
 }
 
-TEST(BadInput, GarbageSettingsStartWithTheDefaultsOrNoKey) {
-    ProgramFolder folder;
-    folder.WriteFile(L"config.ini",
+TEST_F(BadInput, GarbageSettingsStartWithTheDefaultsOrNoKey) {
+    Folder().WriteFile(L"config.ini",
                      "[HotKey]\r\nKB_Ctrl=yes\r\nKB_Alt=-5\r\nKB_Shift=99999999999999\r\nKB_Key=99\r\n"
                      "DV_Ctrl=\r\nDV_Alt=1x\r\nDV_Shift=--1\r\nDV_Key=-3\r\n[Setting]\r\nShow=2\r\nStartup=abc\r\n"
                      "\x01\x02garbage line\r\n");
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    EXPECT_TRUE(program.Process().Running());
-    EXPECT_FALSE(program.Window(L"#32770")) << "an error was shown";
-    EXPECT_TRUE(folder.LogLines("zamrel SetHotKey").empty()) << Joined(folder.Log());
-    EXPECT_TRUE(program.Close(main));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Program().Process().Running());
+    EXPECT_FALSE(Program().Window(L"#32770")) << "an error was shown";
+    EXPECT_TRUE(Folder().LogLines("zamrel SetHotKey").empty()) << Joined(Folder().Log());
+    EXPECT_TRUE(Close());
 }
 
-TEST(MainWindow, ShapedPagesOnlineAndOfflineWithScreenshots) {
+TEST_F(MainWindow, ShapedPagesOnlineAndOfflineWithScreenshots) {
     COLORREF statusPixel[2] = {};
     std::vector<std::uint32_t> showBox[2], startupBox[2];
     for (const bool connected : {true, false}) {
-        ProgramFolder folder;
-        folder.SetSwitch(L"DRAVO_SIM_CONNECTED", connected ? L"1" : L"0");
-        RunningProgram program(folder);
-        const HWND main = program.WaitForStartUp();
-        ASSERT_TRUE(main);
-        ASSERT_TRUE(OpenMainWindow(program, main));
+        Renew();
+        Folder().SetSwitch(L"DRAVO_SIM_CONNECTED", connected ? L"1" : L"0");
+        ASSERT_NO_FATAL_FAILURE(StartAndOpen());
 
-        const RECT rect = RectOf(main);
-        const std::unique_ptr<std::remove_pointer_t<HRGN>, decltype(&DeleteObject)> shape(CreateRectRgn(0, 0, 0, 0),
-                                                                                         &DeleteObject);
-        ASSERT_NE(GetWindowRgn(main, shape.get()), ERROR) << "the main window has no shape";
+        const RECT rect = RectOf(Main());
+        const RegionHandle shape(CreateRectRgn(0, 0, 0, 0));
+        ASSERT_NE(GetWindowRgn(Main(), shape.get()), ERROR) << "the main window has no shape";
         EXPECT_FALSE(PtInRegion(shape.get(), 0, 0)) << "the key colour's corner is part of the window";
         EXPECT_TRUE(PtInRegion(shape.get(), (rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2));
 
-        const POINT status = CentreOf(folder, L"status\\on.png", 18, 258);
-        HDC screen = GetDC(nullptr);
-        statusPixel[connected ? 0 : 1] = GetPixel(screen, rect.left + status.x, rect.top + status.y);
-        ReleaseDC(nullptr, screen);
+        const POINT status = CentreOf(Folder(), L"status\\on.png", 18, 258);
+        statusPixel[connected ? 0 : 1] = GetPixel(WindowDC(nullptr).get(), rect.left + status.x, rect.top + status.y);
 
         const char* state = connected ? "online" : "offline";
         for (int page = 0; page < 3; ++page) {
-            ClickAt(main, TabCentre(folder, page));
-            PixelAwayFromPointer(main, POINT{0, 0});   // no tab looks hovered
-            const WindowPicture shown(main);
+            ClickAt(Main(), TabCentre(Folder(), page));
+            PixelAwayFromPointer(Main(), POINT{0, 0});   // no tab looks hovered
+            const WindowPicture shown(Main());
             ASSERT_FALSE(shown.Empty());
             for (int tab = 0; tab < 3; ++tab)
-                EXPECT_EQ(shown.Any(TabRect(folder, tab), IsCaptionRed), tab == page)
+                EXPECT_EQ(shown.Any(TabRect(Folder(), tab), IsCaptionRed), tab == page)
                     << state << ", page " << page << ": the caption of tab " << tab;
             if (page == 1) {
-                showBox[connected ? 0 : 1] = shown.Area(SkinRect(folder, L"checkbox\\check_n.png", 44, 119));
-                startupBox[connected ? 0 : 1] = shown.Area(SkinRect(folder, L"checkbox\\check_n.png", 44, 148));
+                showBox[connected ? 0 : 1] = shown.Area(SkinRect(Folder(), L"checkbox\\check_n.png", 44, 119));
+                startupBox[connected ? 0 : 1] = shown.Area(SkinRect(Folder(), L"checkbox\\check_n.png", 44, 148));
             }
             const std::wstring name = std::wstring(DRAVO_SCREENSHOT_DIR) + L"main_page" + std::to_wstring(page) +
                                       L"_" + std::wstring(state, state + std::strlen(state)) + L".png";
             EXPECT_TRUE(drive::WriteScreenPng(name, rect)) << WideToUtf8(name);
         }
-        EXPECT_TRUE(program.Close(main));
+        EXPECT_TRUE(Close());
     }
     EXPECT_NE(statusPixel[0], statusPixel[1]) << "the status picture is the same online and offline";
     ASSERT_FALSE(showBox[0].empty());
@@ -696,108 +698,89 @@ TEST(MainWindow, ShapedPagesOnlineAndOfflineWithScreenshots) {
     EXPECT_EQ(startupBox[0], startupBox[1]) << "the Startup box looks different offline";
 }
 
-TEST(MainWindow, TickingShowWritesTheSettingAtOnce) {
-    ProgramFolder folder;
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(OpenMainWindow(program, main));
-    ClickAt(main, TabCentre(folder, 1));
-    ClickAt(main, CentreOf(folder, L"checkbox\\check_n.png", 44, 119));
-    EXPECT_TRUE(WaitUntil([&] { return ConfigHas(folder, "Show=1"); }, 3000)) << folder.ReadFile(L"config.ini");
-    EXPECT_FALSE(ConfigHas(folder, "[HotKey]"));
-    EXPECT_TRUE(program.Close(main));
+TEST_F(MainWindow, TickingShowWritesTheSettingAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen());
+    ClickAt(Main(), TabCentre(Folder(), 1));
+    ClickAt(Main(), CentreOf(Folder(), L"checkbox\\check_n.png", 44, 119));
+    EXPECT_TRUE(WaitUntil([&] { return ConfigHas(Folder(), "Show=1"); }, 3000)) << Folder().ReadFile(L"config.ini");
+    EXPECT_FALSE(ConfigHas(Folder(), "[HotKey]"));
+    EXPECT_TRUE(Close());
 }
 
-TEST(MainWindow, ApplyWritesTheHotKeysDefaultRestoresThemWithoutSaving) {
-    ProgramFolder folder;
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(OpenMainWindow(program, main));
-    const std::size_t registrations = folder.LogLines("zamrel SetHotKey").size();
+TEST_F(MainWindow, ApplyWritesTheHotKeysDefaultRestoresThemWithoutSaving) {
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen());
+    const std::size_t registrations = Folder().LogLines("zamrel SetHotKey").size();
 
-    const POINT altBox = CentreOf(folder, L"checkbox\\check_n.png", 44, 181);   // Alt for the keyboard switch
-    const COLORREF untickedAlt = PixelAwayFromPointer(main, altBox);
-    ClickAt(main, altBox);
-    EXPECT_NE(PixelAwayFromPointer(main, altBox), untickedAlt) << "Alt was not ticked";
-    ClickAt(main, CentreOf(folder, L"button\\button_n.png", 419, 258));   // Apply
-    ASSERT_TRUE(WaitUntil([&] { return ConfigHas(folder, "[HotKey]"); }, 3000));
-    EXPECT_TRUE(ConfigHas(folder, "KB_Alt=1")) << folder.ReadFile(L"config.ini");
-    EXPECT_TRUE(ConfigHas(folder, "KB_Key=58")) << folder.ReadFile(L"config.ini");
-    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines("zamrel SetHotKey").size() >= registrations + 2; }, 3000));
-    const std::vector<std::string> sets = folder.LogLines("zamrel SetHotKey");
+    const POINT altBox = CentreOf(Folder(), L"checkbox\\check_n.png", 44, 181);   // Alt for the keyboard switch
+    const COLORREF untickedAlt = PixelAwayFromPointer(Main(), altBox);
+    ClickAt(Main(), altBox);
+    EXPECT_NE(PixelAwayFromPointer(Main(), altBox), untickedAlt) << "Alt was not ticked";
+    ClickAt(Main(), CentreOf(Folder(), L"button\\button_n.png", 419, 258));   // Apply
+    ASSERT_TRUE(WaitUntil([&] { return ConfigHas(Folder(), "[HotKey]"); }, 3000));
+    EXPECT_TRUE(ConfigHas(Folder(), "KB_Alt=1")) << Folder().ReadFile(L"config.ini");
+    EXPECT_TRUE(ConfigHas(Folder(), "KB_Key=58")) << Folder().ReadFile(L"config.ini");
+    ASSERT_TRUE(WaitUntil([&] { return Folder().LogLines("zamrel SetHotKey").size() >= registrations + 2; }, 3000));
+    const std::vector<std::string> sets = Folder().LogLines("zamrel SetHotKey");
     EXPECT_NE(sets[registrations].find("message=0x8065 key=0xDC flag=0x1 modifiers=0x5"), std::string::npos)
         << sets[registrations];
 
-    const std::string saved = folder.ReadFile(L"config.ini");
-    ClickAt(main, CentreOf(folder, L"button\\button_n.png", 281, 258));   // Default
+    const std::string saved = Folder().ReadFile(L"config.ini");
+    ClickAt(Main(), CentreOf(Folder(), L"button\\button_n.png", 281, 258));   // Default
     Sleep(300);
-    EXPECT_EQ(PixelAwayFromPointer(main, altBox), untickedAlt) << "Default left Alt ticked";
-    EXPECT_EQ(folder.ReadFile(L"config.ini"), saved) << "Default saved";
-    EXPECT_EQ(folder.LogLines("zamrel SetHotKey").size(), registrations + 2) << "Default registered";
-    EXPECT_TRUE(program.Close(main));
+    EXPECT_EQ(PixelAwayFromPointer(Main(), altBox), untickedAlt) << "Default left Alt ticked";
+    EXPECT_EQ(Folder().ReadFile(L"config.ini"), saved) << "Default saved";
+    EXPECT_EQ(Folder().LogLines("zamrel SetHotKey").size(), registrations + 2) << "Default registered";
+    EXPECT_TRUE(Close());
 }
 
-TEST(MainWindow, CloseButtonHidesTheWindowAndItsShadow) {
-    ProgramFolder folder;
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(OpenMainWindow(program, main));
-    const HWND shadow = program.Window(L"TForm3");
+TEST_F(MainWindow, CloseButtonHidesTheWindowAndItsShadow) {
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen());
+    const HWND shadow = Program().Window(L"TForm3");
     ASSERT_TRUE(shadow);
-    ClickAt(main, CentreOf(folder, L"button\\x_n.png", 527, 19));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main) && !IsWindowVisible(shadow); }, 3000));
-    EXPECT_TRUE(program.Process().Running());
-    EXPECT_TRUE(program.Close(main));
+    ClickAt(Main(), CentreOf(Folder(), L"button\\x_n.png", 527, 19));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(Main()) && !IsWindowVisible(shadow); }, 3000));
+    EXPECT_TRUE(Program().Process().Running());
+    EXPECT_TRUE(Close());
 }
 
 
-TEST(MainWindow, ChoosingAnotherKeyAndApplyRegistersIt) {
-    ProgramFolder folder;
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(OpenMainWindow(program, main));
-    const std::size_t registrations = folder.LogLines("zamrel SetHotKey").size();
+TEST_F(MainWindow, ChoosingAnotherKeyAndApplyRegistersIt) {
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen());
+    const std::size_t registrations = Folder().LogLines("zamrel SetHotKey").size();
 
     // The keyboard switch's key box: its drop-down button, then the item above the
     // chosen "\" in the list that opens below the box, "/".
-    ClickAt(main, POINT{255, 189});
+    ClickAt(Main(), POINT{255, 189});
     Sleep(300);
-    ClickAt(main, POINT{180, 247});
-    ClickAt(main, CentreOf(folder, L"button\\button_n.png", 419, 258));   // Apply
-    ASSERT_TRUE(WaitUntil([&] { return ConfigHas(folder, "[HotKey]"); }, 3000));
-    EXPECT_TRUE(ConfigHas(folder, "KB_Key=57")) << folder.ReadFile(L"config.ini");
-    EXPECT_TRUE(ConfigHas(folder, "DV_Key=59")) << folder.ReadFile(L"config.ini");
-    ASSERT_TRUE(WaitUntil([&] { return folder.LogLines("zamrel SetHotKey").size() >= registrations + 2; }, 3000));
-    const std::vector<std::string> sets = folder.LogLines("zamrel SetHotKey");
+    ClickAt(Main(), POINT{180, 247});
+    ClickAt(Main(), CentreOf(Folder(), L"button\\button_n.png", 419, 258));   // Apply
+    ASSERT_TRUE(WaitUntil([&] { return ConfigHas(Folder(), "[HotKey]"); }, 3000));
+    EXPECT_TRUE(ConfigHas(Folder(), "KB_Key=57")) << Folder().ReadFile(L"config.ini");
+    EXPECT_TRUE(ConfigHas(Folder(), "DV_Key=59")) << Folder().ReadFile(L"config.ini");
+    ASSERT_TRUE(WaitUntil([&] { return Folder().LogLines("zamrel SetHotKey").size() >= registrations + 2; }, 3000));
+    const std::vector<std::string> sets = Folder().LogLines("zamrel SetHotKey");
     EXPECT_NE(sets[registrations].find("message=0x8065 key=0xBF flag=0x1 modifiers=0x4"), std::string::npos)
         << sets[registrations];
-    EXPECT_TRUE(program.Close(main));
+    EXPECT_TRUE(Close());
 }
 
-TEST(MainWindow, AboutPageShowsTheStatusButtonOnlyWithDebugTxt) {
+TEST_F(MainWindow, AboutPageShowsTheStatusButtonOnlyWithDebugTxt) {
     std::vector<std::uint32_t> button[2], version[2];
     for (const bool withDebugFile : {false, true}) {
-        ProgramFolder folder;
-        if (withDebugFile) folder.WriteFile(L"debug.txt", "");
-        RunningProgram program(folder);
-        const HWND main = program.WaitForStartUp();
-        ASSERT_TRUE(main);
-        ASSERT_TRUE(OpenMainWindow(program, main));
-        ClickAt(main, TabCentre(folder, 2));
-        PixelAwayFromPointer(main, POINT{0, 0});
-        const WindowPicture shown(main);
+        Renew();
+        if (withDebugFile) Folder().WriteFile(L"debug.txt", "");
+        ASSERT_NO_FATAL_FAILURE(StartAndOpen());
+        ClickAt(Main(), TabCentre(Folder(), 2));
+        PixelAwayFromPointer(Main(), POINT{0, 0});
+        const WindowPicture shown(Main());
         ASSERT_FALSE(shown.Empty());
-        const RECT buttonRect = SkinRect(folder, L"button\\button_n.png", 120, 110);
+        const RECT buttonRect = SkinRect(Folder(), L"button\\button_n.png", 120, 110);
         button[withDebugFile ? 1 : 0] = shown.Area(buttonRect);
         // The version text left of the button, the same either way.
         version[withDebugFile ? 1 : 0] = shown.Area(RECT{20, buttonRect.top, buttonRect.left - 2, buttonRect.bottom});
         if (withDebugFile)
-            drive::WriteScreenPng(std::wstring(DRAVO_SCREENSHOT_DIR) + L"main_page2_debug.png", RectOf(main));
-        EXPECT_TRUE(program.Close(main));
+            drive::WriteScreenPng(std::wstring(DRAVO_SCREENSHOT_DIR) + L"main_page2_debug.png", RectOf(Main()));
+        EXPECT_TRUE(Close());
     }
     ASSERT_FALSE(button[0].empty());
     EXPECT_NE(button[0], button[1]) << "the button's place looks the same with debug.txt";
@@ -807,15 +790,11 @@ TEST(MainWindow, AboutPageShowsTheStatusButtonOnlyWithDebugTxt) {
     EXPECT_LT((*lightest >> 8 & 0xFF) - (*darkest >> 8 & 0xFF), 24u) << "something is drawn where the button would be";
 }
 
-TEST(MainWindow, DraggingTheBackgroundMovesTheWindowAndTheShadowFollows) {
-    ProgramFolder folder;
-    RunningProgram program(folder);
-    const HWND main = program.WaitForStartUp();
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(OpenMainWindow(program, main));
-    const HWND shadow = program.Window(L"TForm3");
+TEST_F(MainWindow, DraggingTheBackgroundMovesTheWindowAndTheShadowFollows) {
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen());
+    const HWND shadow = Program().Window(L"TForm3");
     ASSERT_TRUE(shadow);
-    const RECT before = RectOf(main);
+    const RECT before = RectOf(Main());
 
     SetCursorPos(before.left + 300, before.top + 30);   // the background, between the icon and the close button
     Sleep(150);
@@ -833,13 +812,13 @@ TEST(MainWindow, DraggingTheBackgroundMovesTheWindowAndTheShadowFollows) {
     release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(1, &release, sizeof release);
 
-    ASSERT_TRUE(WaitUntil([&] { return RectOf(main).left != before.left; }, 3000)) << "the window did not move";
+    ASSERT_TRUE(WaitUntil([&] { return RectOf(Main()).left != before.left; }, 3000)) << "the window did not move";
     Sleep(300);
-    const RECT after = RectOf(main);
+    const RECT after = RectOf(Main());
     EXPECT_EQ(after.left, before.left - 60);
     EXPECT_EQ(after.top, before.top - 50);
     const RECT shadowRect = RectOf(shadow);
     EXPECT_EQ(shadowRect.left, after.left);
     EXPECT_EQ(shadowRect.top, after.top);
-    EXPECT_TRUE(program.Close(main));
+    EXPECT_TRUE(Close());
 }

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <thread>
 
+#include "GdiHandles.h"
 #include "PngTestWriter.h"
 
 #include <shellapi.h>
@@ -33,17 +33,6 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
     state->found.push_back(window);
     return TRUE;
 }
-
-struct DcReleaser {
-    HWND window;
-    void operator()(HDC dc) const { ReleaseDC(window, dc); }
-};
-struct DcDeleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-struct ObjectDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
 
 }  // namespace
 
@@ -215,8 +204,8 @@ std::vector<std::uint32_t> CaptureScreen(RECT area) {
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return {};
-    std::unique_ptr<HDC__, DcReleaser> screen(GetDC(nullptr), DcReleaser{nullptr});
-    std::unique_ptr<HDC__, DcDeleter> memory(CreateCompatibleDC(screen.get()));
+    const WindowDC screen(nullptr);
+    const MemoryDC memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -225,12 +214,13 @@ std::vector<std::uint32_t> CaptureScreen(RECT area) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    std::unique_ptr<void, ObjectDeleter> bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const BitmapHandle bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) return {};
-    const HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
-    const BOOL copied = BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY | CAPTUREBLT);
-    SelectObject(memory.get(), old);
-    if (!copied) return {};
+    {
+        const SelectedObject selected(memory.get(), bitmap.get());
+        if (!BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY | CAPTUREBLT))
+            return {};
+    }
     const auto* pixels = static_cast<const std::uint32_t*>(bits);
     std::vector<std::uint32_t> result(pixels, pixels + static_cast<std::size_t>(width) * height);
     for (std::uint32_t& pixel : result) pixel &= 0xFFFFFF;
