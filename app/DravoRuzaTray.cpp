@@ -76,7 +76,7 @@ CTrayControl::CTrayControl()
 }
 
 void CTrayControl::Create() {
-    const UnicodeString folder = ExtractFilePath(Application->ExeName());
+    const UnicodeString folder = ProgramFolderPath();
     WriteDebugText(folder.c_str());
     FIcon = std::make_unique<TIcon>();
     FIcon->LoadFromFile(folder + L"resource\\icon.ico");

@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "Handles.h"
 #include "SysUtils.h"
 
 namespace {
 
 DebugTextSink gDebugTextSink = nullptr;
-
-UnicodeString ProgramFolder() { return ExtractFilePath(GetModuleName(nullptr)); }
-
-template <typename Fn>
-Fn EntryPoint(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 }  // namespace
 
@@ -34,14 +28,12 @@ DebugTextSink SetDebugTextSink(DebugTextSink sink) {
 bool IsDebugFileIn(const UnicodeString& folder) {
     const UnicodeString path = folder + L"debug.txt";
     WriteDebugText(path.c_str());
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
+    const KernelHandle file = OwnFile(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file != nullptr;
 }
 
-bool KWTool::IsDebugMode() const { return IsDebugFileIn(ProgramFolder()); }
+bool KWTool::IsDebugMode() const { return IsDebugFileIn(ProgramFolderPath()); }
 
 UnicodeString ConfigFile::ReadValue(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue) {
     std::vector<wchar_t> buffer(kConfigValueChars, L'\0');
@@ -59,25 +51,26 @@ zamrelManger& zamrelManger::GetInstance() {
     return instance;
 }
 
-bool zamrelManger::Load() { return LoadFrom(ProgramFolder() + L"zamrel.dll"); }
+bool zamrelManger::Load() { return LoadFrom(ProgramFolderPath() + L"zamrel.dll"); }
 
 bool zamrelManger::LoadFrom(const UnicodeString& libraryPath) {
     Forget();
-    FLibrary = LoadLibraryW(libraryPath.c_str());
-    if (!FLibrary) {
+    LibraryHandle library(LoadLibraryW(libraryPath.c_str()));
+    if (!library) {
         WriteDebugText(L"zamrelManger::load zamrelDLL fault!");
         return false;
     }
-    FInitKeyboardHook = EntryPoint<InitKeyboardHookFn>(FLibrary, "InitKeyboardHook");
-    FUninstallZamrel = EntryPoint<UninstallZamrelFn>(FLibrary, "UninstallZamrel");
-    FSetHotKey = EntryPoint<SetHotKeyFn>(FLibrary, "SetHotKey");
-    FClearHotKey = EntryPoint<ClearHotKeyFn>(FLibrary, "ClearHotKey");
-    if (!FInitKeyboardHook || !FUninstallZamrel || !FSetHotKey || !FClearHotKey) {
-        const HMODULE incomplete = FLibrary;
-        Forget();   // no entry point may outlive the library it points into
-        FreeLibrary(incomplete);
-        return false;
-    }
+    const auto initKeyboardHook = EntryPoint<InitKeyboardHookFn>(library.get(), "InitKeyboardHook");
+    const auto uninstallZamrel = EntryPoint<UninstallZamrelFn>(library.get(), "UninstallZamrel");
+    const auto setHotKey = EntryPoint<SetHotKeyFn>(library.get(), "SetHotKey");
+    const auto clearHotKey = EntryPoint<ClearHotKeyFn>(library.get(), "ClearHotKey");
+    // An incomplete library goes again, with no entry point into it kept.
+    if (!initKeyboardHook || !uninstallZamrel || !setHotKey || !clearHotKey) return false;
+    FLibrary = library.release();   // kept: the hook it installs stays until the process ends
+    FInitKeyboardHook = initKeyboardHook;
+    FUninstallZamrel = uninstallZamrel;
+    FSetHotKey = setHotKey;
+    FClearHotKey = clearHotKey;
     if (FInitKeyboardHook() == 0) WriteDebugText(L"zamrelManger::creat zamrel fault!");
     return true;
 }

@@ -1,16 +1,8 @@
 #include "lingwa.h"
 
+#include "Handles.h"
 #include "SysUtils.h"
 #include "lingwa_logic.h"
-
-namespace {
-
-template <typename Fn>
-Fn EntryPoint(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-}  // namespace
 
 LingwaDll& LingwaDll::GetInstance() {
     static LingwaDll instance;
@@ -19,7 +11,7 @@ LingwaDll& LingwaDll::GetInstance() {
 
 LingwaDll::LingwaDll() { Load(); }
 
-UnicodeString LingwaDll::GetLibraryPath() { return ExtractFilePath(GetModuleName(nullptr)) + L"Lingwa.dll"; }
+UnicodeString LingwaDll::GetLibraryPath() { return ProgramFolderPath() + L"Lingwa.dll"; }
 
 bool LingwaDll::Load() {
     FTranslate = nullptr;

@@ -1,6 +1,7 @@
 #include "LmButton.h"
 
 #include "Forms.h"
+#include "WindowScopes.h"
 #include "bitmaptools.h"
 
 namespace lm {
@@ -23,28 +24,9 @@ void LmCustomControl::StartMouseTracking() {
     TrackMouseEvent(&track);
 }
 
-namespace {
-
-// Gives the control canvas's window DC back at the end of the scope, also when
-// the paint raises: the DC is not kept between paints.
-class CanvasHandleRelease {
-public:
-    explicit CanvasHandleRelease(TCanvas* canvas) : FCanvas(dynamic_cast<TControlCanvas*>(canvas)) {}
-    ~CanvasHandleRelease() {
-        if (FCanvas) FCanvas->FreeHandle();
-    }
-    CanvasHandleRelease(const CanvasHandleRelease&) = delete;
-    CanvasHandleRelease& operator=(const CanvasHandleRelease&) = delete;
-
-private:
-    TControlCanvas* FCanvas;
-};
-
-}  // namespace
-
 void LmCustomControl::PaintAtOnce() {
     if (!HandleAllocated()) return;   // nothing is shown yet; the first paint will choose the look
-    CanvasHandleRelease release(Canvas());
+    const CanvasHandleRelease release(Canvas());   // the DC is not kept between paints
     Paint();
 }
 

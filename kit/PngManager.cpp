@@ -43,10 +43,10 @@ PngManager& PngManager::GetInstance() {
 UnicodeString PngManager::GetLibraryPath() { return ProgramFolderPath() + L"fembra.dll"; }
 
 PngManager::PngManager(const UnicodeString& libraryPath) : library(LoadLibraryW(libraryPath.c_str())) {
-    ReadPngEx = EntryPoint<ReadPngExFn>(library.get(), "ReadPngEx");
-    WritePngEx = EntryPoint<WritePngExFn>(library.get(), "WritePngEx");
-    FreePngData = EntryPoint<FreePngDataFn>(library.get(), "FreePngData");
-    AllocatePngData = EntryPoint<AllocatePngDataFn>(library.get(), "AllocatePngData");
+    ReadPngEx = EntryPoint<ReadPngExFn>(library, "ReadPngEx");
+    WritePngEx = EntryPoint<WritePngExFn>(library, "WritePngEx");
+    FreePngData = EntryPoint<FreePngDataFn>(library, "FreePngData");
+    AllocatePngData = EntryPoint<AllocatePngDataFn>(library, "AllocatePngData");
 }
 
 bool PngManager::ReadPng(TFileStream* stream, TBitmap* bitmap) {

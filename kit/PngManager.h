@@ -16,7 +16,8 @@ void LoadPngToBitmap(const UnicodeString& path, TBitmap* bitmap);
 // The graphic must be a bitmap; EConvertError otherwise.
 void LoadPngToBitmap(const UnicodeString& path, TGraphic* graphic);
 
-// The binding of the PNG library: one per process, made on first use and kept.
+// The binding of the PNG library: one per process, made on first use and kept. A
+// library once loaded is never released, not even when a binding goes.
 class PngManager {
 public:
     static PngManager& GetInstance();
@@ -36,7 +37,7 @@ public:
     static std::int32_t FEMBRA_CALL StreamRead(void* userData, void* buffer, std::int32_t count);
 
 private:
-    LibraryHandle library;
+    HMODULE library = nullptr;
     ReadPngExFn ReadPngEx = nullptr;
     WritePngExFn WritePngEx = nullptr;
     FreePngDataFn FreePngData = nullptr;

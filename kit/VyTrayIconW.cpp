@@ -3,6 +3,9 @@
 #include <cstring>
 #include <shlwapi.h>
 
+#include "Handles.h"
+#include "WindowScopes.h"
+
 namespace lm {
 
 namespace {
@@ -16,11 +19,6 @@ BOOL CallShell(DWORD message, NOTIFYICONDATAW* data) {
     if (TShellNotifyIcon call = ShellNotifyIcon()) return call(message, data);
     return Shell_NotifyIconW(message, data);
 }
-
-struct LibraryDeleter {
-    void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
-};
-using LibraryHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryDeleter>;
 
 DWORD RecordSize(NotifyIconLayout layout) {
     switch (layout) {
@@ -48,8 +46,7 @@ TShellNotifyIcon SetShellNotifyIcon(TShellNotifyIcon call) {
 std::uint64_t GetDllVersion(const wchar_t* fileName) {
     LibraryHandle library(LoadLibraryW(fileName));
     if (!library) return 0;
-    auto getVersion =
-        reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void*>(GetProcAddress(library.get(), "DllGetVersion")));
+    const auto getVersion = EntryPoint<DLLGETVERSIONPROC>(library.get(), "DllGetVersion");
     if (!getVersion) return 0;
     DLLVERSIONINFO info{};
     info.cbSize = sizeof info;
@@ -156,14 +153,12 @@ void TsTrayIconW::PopupAt(int x, int y) {
 }
 
 void TsTrayIconW::WndProc(TMessage& message) {
-    try {
+    ReportExceptions(this, [&] {
         // Only the shell's callback carries mouse activity in its LParam; broadcasts
         // that happen to look alike fire nothing.
         AnswerUnhandledMessage(message);
         if (message.Msg == FData.GetCallbackMessage()) HandleCallback(message.LParam);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    });
 }
 
 void TsTrayIconW::HandleCallback(std::intptr_t activity) {

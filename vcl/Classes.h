@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Events.h"
+#include "KernelObject.h"
 #include "SysUtils.h"
 #include "Types.h"
 
@@ -127,5 +128,5 @@ public:
     void SetPosition(std::int64_t position);
 
 private:
-    void* FHandle;
+    KernelHandle FHandle;
 };

@@ -4,6 +4,7 @@
 
 #include "Classes.h"
 #include "Forms.h"
+#include "Handles.h"
 #include "WindowScopes.h"
 
 namespace {
@@ -39,36 +40,36 @@ UnicodeString SystemErrorText(DWORD error) {
 }  // namespace
 
 TFileStream::TFileStream(const UnicodeString& fileName, std::uint16_t mode)
-    : FHandle(CreateFileW(fileName.c_str(), AccessOf(mode), ShareOf(mode), nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    if (FHandle == INVALID_HANDLE_VALUE) {
+    : FHandle(OwnFile(CreateFileW(fileName.c_str(), AccessOf(mode), ShareOf(mode), nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr))) {
+    if (!FHandle) {
         throw EFOpenError(L"Cannot open file \"" + fileName + L"\". " + SystemErrorText(GetLastError()));
     }
 }
 
-TFileStream::~TFileStream() { CloseHandle(FHandle); }
+TFileStream::~TFileStream() = default;
 
 std::int32_t TFileStream::Read(void* buffer, std::int32_t count) {
     if (count <= 0) return 0;
     DWORD read = 0;
-    if (!ReadFile(FHandle, buffer, static_cast<DWORD>(count), &read, nullptr)) return 0;
+    if (!ReadFile(FHandle.get(), buffer, static_cast<DWORD>(count), &read, nullptr)) return 0;
     return static_cast<std::int32_t>(read);
 }
 
 std::int64_t TFileStream::Size() const {
     LARGE_INTEGER size{};
-    return GetFileSizeEx(FHandle, &size) ? size.QuadPart : 0;
+    return GetFileSizeEx(FHandle.get(), &size) ? size.QuadPart : 0;
 }
 
 std::int64_t TFileStream::Position() const {
     LARGE_INTEGER zero{}, position{};
-    return SetFilePointerEx(FHandle, zero, &position, FILE_CURRENT) ? position.QuadPart : 0;
+    return SetFilePointerEx(FHandle.get(), zero, &position, FILE_CURRENT) ? position.QuadPart : 0;
 }
 
 void TFileStream::SetPosition(std::int64_t position) {
     LARGE_INTEGER to{};
     to.QuadPart = position;
-    SetFilePointerEx(FHandle, to, nullptr, FILE_BEGIN);
+    SetFilePointerEx(FHandle.get(), to, nullptr, FILE_BEGIN);
 }
 
 // ---- Hidden utility windows --------------------------------------------------------

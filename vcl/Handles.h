@@ -3,6 +3,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "KernelObject.h"
 #include "Win32.h"
 
 // A library from LoadLibrary, freed when its owner goes.
@@ -11,12 +12,9 @@ struct LibraryDeleter {
 };
 using LibraryHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryDeleter>;
 
-// A kernel object (event, process, thread, file) given back with CloseHandle. Files
+// A kernel object (event, process, thread, file) is given back with CloseHandle. Files
 // opened with CreateFileW report failure as INVALID_HANDLE_VALUE: see OwnFile.
-struct KernelHandleDeleter {
-    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
-};
-using KernelHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, KernelHandleDeleter>;
+inline void KernelHandleDeleter::operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
 
 // An owner of what CreateFileW returned; empty when it failed.
 inline KernelHandle OwnFile(HANDLE file) { return KernelHandle(file == INVALID_HANDLE_VALUE ? nullptr : file); }

@@ -51,6 +51,21 @@ private:
     TControlCanvas& FCanvas;
 };
 
+// A control's canvas drawing outside a paint: the window DC it takes on first use is
+// given back when the scope ends, however the drawing ends.
+class CanvasHandleRelease {
+public:
+    explicit CanvasHandleRelease(TCanvas* canvas) : FCanvas(dynamic_cast<TControlCanvas*>(canvas)) {}
+    ~CanvasHandleRelease() {
+        if (FCanvas) FCanvas->FreeHandle();
+    }
+    CanvasHandleRelease(const CanvasHandleRelease&) = delete;
+    CanvasHandleRelease& operator=(const CanvasHandleRelease&) = delete;
+
+private:
+    TControlCanvas* FCanvas;
+};
+
 // Application->HandleException for the exception being handled, when there is an
 // Application; only inside a catch block.
 void ReportCurrentException(TObject* sender);

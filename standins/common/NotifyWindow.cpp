@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "KernelHandle.h"
+#include "SimHandles.h"
 
 namespace simlog {
 

@@ -1,6 +1,6 @@
 #include "SimLog.h"
 
-#include "KernelHandle.h"
+#include "SimHandles.h"
 
 namespace simlog {
 

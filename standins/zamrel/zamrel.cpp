@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "KernelHandle.h"
+#include "SimHandles.h"
 #include "SimLog.h"
 #include "zamrel_keys.h"
 
@@ -110,16 +110,15 @@ bool StartHookThread(Library& library) {
     if (library.thread) return true;
     simlog::KernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!ready) return false;
-    ThreadStart start{nullptr, ready.get(), false};
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&__ImageBase),
-                            &start.module))
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&__ImageBase), &self))
         return false;
+    simlog::ModuleHandle reference(self);
+    ThreadStart start{reference.get(), ready.get(), false};
     DWORD id = 0;
     simlog::KernelHandle thread(CreateThread(nullptr, 0, HookThread, &start, 0, &id));
-    if (!thread) {
-        FreeLibrary(start.module);
-        return false;
-    }
+    if (!thread) return false;
+    reference.release();   // the thread's now
     WaitForSingleObject(ready.get(), INFINITE);
     if (!start.installed) {
         WaitForSingleObject(thread.get(), INFINITE);

@@ -179,3 +179,14 @@ TEST(PngManager, FreesEachDecodedRecordOnceEvenWhenCopyingRaises) {
         EXPECT_EQ(frees() - before, c.wantFrees) << c.what;
     }
 }
+
+// The library stays loaded until the process ends, also when its binding goes (the
+// process-wide one goes with the static objects at exit).
+TEST(PngManager, ALibraryOnceLoadedIsNeverReleased) {
+    const UnicodeString library = ProgramFolderPath() + L"fembra_fake.dll";
+    {
+        PngManager manager(library);
+        ASSERT_NE(GetModuleHandleW(library.c_str()), nullptr);
+    }
+    EXPECT_NE(GetModuleHandleW(library.c_str()), nullptr);
+}

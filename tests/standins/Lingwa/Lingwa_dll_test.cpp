@@ -19,8 +19,8 @@ protected:
     void SetUp() override {
         FModule.reset(LoadLibraryW(simtest::BesideThisProgram(L"Lingwa.dll").c_str()));
         ASSERT_NE(FModule, nullptr);
-        FTranslate = simtest::Entry<VyTranslateStrFn>(FModule.get(), "VyTranslateStr");
-        FLangName = simtest::Entry<VyGetLangNameFn>(FModule.get(), "VyGetLangName");
+        FTranslate = simtest::EntryPoint<VyTranslateStrFn>(FModule.get(), "VyTranslateStr");
+        FLangName = simtest::EntryPoint<VyGetLangNameFn>(FModule.get(), "VyGetLangName");
         ASSERT_TRUE(FTranslate && FLangName);
     }
 

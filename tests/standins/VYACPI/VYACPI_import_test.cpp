@@ -49,9 +49,9 @@ TEST(VYACPIImport, ADisconnectedDeviceAnswersAnEmptyStatusAndTakesNoCommand) {
     simtest::ScopedEnvironment disconnected(L"DRAVO_SIM_CONNECTED", L"0");
     simtest::FreshLibrary device(L"VYACPI.dll");
     ASSERT_NE(device.get(), nullptr);
-    const auto initialize = simtest::Entry<decltype(&VyAcpiInitialize)>(device.get(), MAKEINTRESOURCEA(1));
-    const auto write = simtest::Entry<decltype(&VyAcpiWrite)>(device.get(), MAKEINTRESOURCEA(2));
-    const auto read = simtest::Entry<decltype(&VyAcpiRead)>(device.get(), MAKEINTRESOURCEA(3));
+    const auto initialize = simtest::EntryPoint<decltype(&VyAcpiInitialize)>(device.get(), MAKEINTRESOURCEA(1));
+    const auto write = simtest::EntryPoint<decltype(&VyAcpiWrite)>(device.get(), MAKEINTRESOURCEA(2));
+    const auto read = simtest::EntryPoint<decltype(&VyAcpiRead)>(device.get(), MAKEINTRESOURCEA(3));
     ASSERT_TRUE(initialize && write && read);
     initialize();
     EXPECT_TRUE(Succeeded(write(kSelector, 0x11, 1)));

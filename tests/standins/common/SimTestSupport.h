@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "SimHandles.h"
+
 namespace simtest {
 
 // A log file in the temporary folder, named for this process, and DRAVO_SIM_LOG
@@ -81,27 +83,11 @@ private:
     bool FHadOld = false;
 };
 
-struct KernelHandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using KernelHandle = std::unique_ptr<void, KernelHandleCloser>;
+using simlog::EntryPoint;
+using simlog::KernelHandle;
+using simlog::ModuleHandle;
 
-struct ModuleReleaser {
-    void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using ModuleHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleReleaser>;
-
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-inline std::wstring BesideThisProgram(const wchar_t* file) {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    const std::wstring path(exe);
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + file;
-}
+inline std::wstring BesideThisProgram(const wchar_t* file) { return simlog::ProgramFolder() + file; }
 
 // A copy of a stand-in beside this program, under another name in the temporary
 // folder, loaded as a library of its own: its first call is the test's, whatever

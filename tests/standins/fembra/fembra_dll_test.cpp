@@ -34,8 +34,8 @@ protected:
     void SetUp() override {
         FModule.reset(LoadLibraryW(simtest::BesideThisProgram(L"fembra.dll").c_str()));
         ASSERT_NE(FModule, nullptr);
-        FReadPng = simtest::Entry<ReadPngExFn>(FModule.get(), "ReadPngEx");
-        FFreePng = simtest::Entry<FreePngDataFn>(FModule.get(), "FreePngData");
+        FReadPng = simtest::EntryPoint<ReadPngExFn>(FModule.get(), "ReadPngEx");
+        FFreePng = simtest::EntryPoint<FreePngDataFn>(FModule.get(), "FreePngData");
         ASSERT_NE(FReadPng, nullptr);
         ASSERT_NE(FFreePng, nullptr);
     }
@@ -54,8 +54,8 @@ TEST_F(FembraDll, ExportsTheFourEntryPointsAndTheUnusedTwoFail) {
     EXPECT_NE(GetProcAddress(FModule.get(), "AllocatePngData"), nullptr);
     EXPECT_NE(GetProcAddress(FModule.get(), "WritePngEx"), nullptr);
     PngData data{};
-    EXPECT_EQ(simtest::Entry<WritePngExFn>(FModule.get(), "WritePngEx")(&data, nullptr, nullptr), 0);
-    EXPECT_EQ(simtest::Entry<AllocatePngDataFn>(FModule.get(), "AllocatePngData")(&data, 4, 4, 6), 0);
+    EXPECT_EQ(simtest::EntryPoint<WritePngExFn>(FModule.get(), "WritePngEx")(&data, nullptr, nullptr), 0);
+    EXPECT_EQ(simtest::EntryPoint<AllocatePngDataFn>(FModule.get(), "AllocatePngData")(&data, 4, 4, 6), 0);
 }
 
 TEST_F(FembraDll, OpaqueImageComesAsRgbRows) {

@@ -36,7 +36,7 @@ TEST(Vyraservice, RefusesAsToldThenAccepts) {
     simtest::FreshLibrary service(L"vyraservice.dll");
     ASSERT_NE(service.get(), nullptr);
     const auto registerNotify =
-        simtest::Entry<decltype(&VySysSvr_RegisterNotify)>(service.get(), "VySysSvr_RegisterNotify");
+        simtest::EntryPoint<decltype(&VySysSvr_RegisterNotify)>(service.get(), "VySysSvr_RegisterNotify");
     ASSERT_NE(registerNotify, nullptr);
     simtest::WindowHandle window = simtest::MakeMessageWindow();
     ASSERT_NE(window, nullptr);

@@ -83,10 +83,10 @@ protected:
     void SetUp() override {
         FModule.reset(LoadLibraryW(FPath.c_str()));
         ASSERT_NE(FModule, nullptr);
-        FInit = simtest::Entry<InitKeyboardHookFn>(FModule.get(), "InitKeyboardHook");
-        FUninstall = simtest::Entry<UninstallZamrelFn>(FModule.get(), "UninstallZamrel");
-        FSetHotKey = simtest::Entry<SetHotKeyFn>(FModule.get(), "SetHotKey");
-        FClear = simtest::Entry<ClearHotKeyFn>(FModule.get(), "ClearHotKey");
+        FInit = simtest::EntryPoint<InitKeyboardHookFn>(FModule.get(), "InitKeyboardHook");
+        FUninstall = simtest::EntryPoint<UninstallZamrelFn>(FModule.get(), "UninstallZamrel");
+        FSetHotKey = simtest::EntryPoint<SetHotKeyFn>(FModule.get(), "SetHotKey");
+        FClear = simtest::EntryPoint<ClearHotKeyFn>(FModule.get(), "ClearHotKey");
         ASSERT_TRUE(FInit && FUninstall && FSetHotKey && FClear);
         FFocus = MakeFocusedWindow();
         FTarget = simtest::MakeMessageWindow();
@@ -244,7 +244,7 @@ TEST_F(ZamrelHook, FreeingTheLibraryWhileTheHookIsInPlaceKeepsIt) {
     EXPECT_EQ(MessagesWithin(FTarget.get(), 1000), std::vector<UINT>{kDisplay});
 
     FModule.reset(LoadLibraryW(FPath.c_str()));   // the same library, still in place
-    ASSERT_EQ(simtest::Entry<UninstallZamrelFn>(FModule.get(), "UninstallZamrel"), FUninstall);
+    ASSERT_EQ(simtest::EntryPoint<UninstallZamrelFn>(FModule.get(), "UninstallZamrel"), FUninstall);
     FUninstall();
     FClear();
     FModule.reset();
