@@ -61,3 +61,24 @@ function(dravo_add_windows_test name)
     target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   endif()
 endfunction()
+
+# fake_library(<name> <source> [<variant>...]): a test fake of an outside library.
+# With variants, <name>_<variant>.dll for each, in a folder of their own
+# (bin/<name>_fakes); without, <name>.dll in bin/. Their __stdcall entry points are
+# exported under their plain names in the 32-bit build too, as the real ones are.
+function(fake_library name source)
+  set(targets ${name})
+  set(folder ${CMAKE_BINARY_DIR}/bin)
+  if(ARGN)
+    list(TRANSFORM ARGN PREPEND ${name}_ OUTPUT_VARIABLE targets)
+    set(folder ${CMAKE_BINARY_DIR}/bin/${name}_fakes)
+  endif()
+  foreach(target IN LISTS targets)
+    add_library(${target} SHARED ${source})
+    set_target_properties(${target} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${folder})
+    target_link_libraries(${target} PRIVATE maker_interfaces dravo_options)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      target_link_options(${target} PRIVATE -Wl,--kill-at)
+    endif()
+  endforeach()
+endfunction()
