@@ -1,6 +1,6 @@
 #include "PngManager.h"
 
-#include "PngManager_pixels.h"
+#include "PngManager_logic.h"
 
 namespace lm {
 namespace {

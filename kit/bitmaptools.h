@@ -1,13 +1,13 @@
 #pragma once
 // The bitmap tools on class-library bitmaps and canvases: blends, copies, the
 // alpha mask and window regions from a bitmap's pixels. The pixel arithmetic is
-// in bitmaptools_pixels.h; these functions walk the bitmaps' scan lines into it.
+// in bitmaptools_logic.h; these functions walk the bitmaps' scan lines into it.
 //
 // 32-bit bitmaps hold STRAIGHT alpha. A blend leaves its destination pf24bit.
 #include <cstdint>
 
 #include "Graphics.h"
-#include "bitmaptools_pixels.h"
+#include "bitmaptools_logic.h"
 
 namespace lm {
 

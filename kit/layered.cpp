@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "GdiHandles.h"
-#include "Graphics_pixels.h"
+#include "Graphics_logic.h"
 #include "Handles.h"
 
 namespace lm {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "Graphics_pixels.h"
+#include "Graphics_logic.h"
 
 namespace lm {
 

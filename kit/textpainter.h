@@ -1,12 +1,12 @@
 #pragma once
 // Text painters: the one interface through which the kit draws and measures its
 // captions, with the plain painter and the glow painters. The glow filter and
-// the painters' platform-free arithmetic are in textpainter_filter.h.
+// the painters' platform-free arithmetic are in textpainter_logic.h.
 #include <cstdint>
 #include <memory>
 
 #include "Graphics.h"
-#include "textpainter_filter.h"
+#include "textpainter_logic.h"
 
 namespace lm {
 

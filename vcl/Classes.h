@@ -89,7 +89,7 @@ struct TMessage {
 };
 using TWndMethod = TEvent<TMessage&>;
 
-// Windows builds only (Classes_win.cpp). A hidden window whose every message goes
+// Windows builds only (Classes.cpp). A hidden window whose every message goes
 // to method, which gives the answer; the window takes a copy of the method. An
 // exception from the method is shown by the application and goes no further.
 struct HWND__;
@@ -112,7 +112,7 @@ constexpr std::uint16_t fmShareExclusive = 0x0010;
 constexpr std::uint16_t fmShareDenyWrite = 0x0020;
 constexpr std::uint16_t fmShareDenyNone = 0x0040;
 
-// Windows builds only (Classes_win.cpp).
+// Windows builds only (Classes.cpp).
 class TFileStream : public TObject {
 public:
     // Raises EFOpenError when the file cannot be opened.

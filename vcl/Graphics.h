@@ -9,7 +9,7 @@
 
 #include "Classes.h"
 #include "GdiHandles.h"
-#include "Graphics_pixels.h"
+#include "Graphics_logic.h"
 #include "Win32.h"
 
 // A system colour becomes its current RGB value (GetSysColor); any other colour

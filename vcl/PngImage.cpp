@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "PngImage_decode.h"
+#include "PngImage_logic.h"
 
 namespace {
 

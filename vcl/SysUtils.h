@@ -53,7 +53,7 @@ UnicodeString UpperCase(const UnicodeString& text);   // ASCII letters only
 
 std::string WideToUtf8(const UnicodeString& text);
 
-// Windows builds only (SysUtils_win.cpp).
+// Windows builds only (SysUtils.cpp).
 bool FileExists(const UnicodeString& fileName);
 // The full file name of a loaded module; the program itself for nullptr.
 UnicodeString GetModuleName(void* module = nullptr);

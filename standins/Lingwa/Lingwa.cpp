@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Lingwa_texts.h"
+#include "Lingwa_logic.h"
 #include "SimLog.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "NotifyWindow.h"
 #include "SimLog.h"
-#include "VYACPI_device.h"
+#include "VYACPI_logic.h"
 
 namespace {
 

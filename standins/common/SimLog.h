@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SimLog_format.h"
+#include "SimLog_logic.h"
 
 namespace simlog {
 

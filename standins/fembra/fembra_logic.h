@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "PngData.h"
-#include "PngImage_decode.h"
+#include "PngImage_logic.h"
 
 namespace fembra {
 

@@ -12,7 +12,7 @@
 
 #include "SimHandles.h"
 #include "SimLog.h"
-#include "zamrel_keys.h"
+#include "zamrel_logic.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;   // this DLL's own module
 

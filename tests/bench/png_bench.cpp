@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "PngImage_decode.h"
+#include "PngImage_logic.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "bitmaptools_pixels.h"
+#include "bitmaptools_logic.h"
 
 namespace kittest {
 

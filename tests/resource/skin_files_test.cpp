@@ -1,7 +1,7 @@
 // The committed skin files: present, decodable, of the sizes the panel's layout needs,
 // and fitting together inside the main window's shape.
-#include "Graphics_pixels.h"
-#include "PngImage_decode.h"
+#include "Graphics_logic.h"
+#include "PngImage_logic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SimLog_format.h"
+#include "SimLog_logic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "textpainter_filter.h"
+#include "textpainter_logic.h"
 
 #include <gtest/gtest.h>
 

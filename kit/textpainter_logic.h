@@ -5,14 +5,14 @@
 //
 // The Windows painters render the text white on black into a work bitmap, call
 // ComputeGlow on its rows, fill the work bitmap with the glow colour and write
-// the glow into its alpha with MaskToAlpha (bitmaptools_pixels.h). Pixels are as
+// the glow into its alpha with MaskToAlpha (bitmaptools_logic.h). Pixels are as
 // there: 3 or 4 bytes, straight alpha, row 0 at the top.
 
 #include <cstdint>
 #include <memory>
 
 #include "Types.h"
-#include "bitmaptools_pixels.h"
+#include "bitmaptools_logic.h"
 
 namespace lm {
 

@@ -1,4 +1,4 @@
-#include "PngImage_decode.h"
+#include "PngImage_logic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Graphics_pixels.h"
+#include "Graphics_logic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "VYACPI_device.h"
+#include "VYACPI_logic.h"
 
 namespace vyacpi {
 

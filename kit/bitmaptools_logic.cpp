@@ -1,4 +1,4 @@
-#include "bitmaptools_pixels.h"
+#include "bitmaptools_logic.h"
 
 #include <algorithm>
 #include <limits>

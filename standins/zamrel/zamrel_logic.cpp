@@ -1,4 +1,4 @@
-#include "zamrel_keys.h"
+#include "zamrel_logic.h"
 
 namespace zamrel {
 

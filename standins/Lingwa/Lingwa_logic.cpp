@@ -1,4 +1,4 @@
-#include "Lingwa_texts.h"
+#include "Lingwa_logic.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "PngManager_pixels.h"
+#include "PngManager_logic.h"
 
 #include <gtest/gtest.h>
 
