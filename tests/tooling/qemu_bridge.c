@@ -1,6 +1,6 @@
 /* Preloaded into 32-bit Wine when it runs under qemu's user-mode emulator
  * (qemu-i386 7.2), to run the 32-bit build's tests and program on a 64-bit host.
- * Never shipped. It corrects two places where qemu does not behave as the kernel
+ * Never shipped. It corrects three places where qemu does not behave as the kernel
  * does and 32-bit Wine depends on the kernel's behaviour.
  *
  * Built twice: with -m32 (the real one) and 64-bit (empty), so that LD_PRELOAD
@@ -11,8 +11,11 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <pthread.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
@@ -103,6 +106,159 @@ int sigaction(int sig, const struct sigaction* act, struct sigaction* old) {
     /* the caller sees its own handler, never the wrapper */
     if (old && before && old->sa_sigaction == MarkPageFault) old->sa_sigaction = before;
     return 0;
+}
+
+/* Gap 3: qemu keeps one GDT for the whole process, so the thread-local entries of
+ * set_thread_area are shared by all threads instead of being per thread as in the
+ * kernel: every new thread rewrites them. A thread that reloads a segment register
+ * from such an entry (on return from a signal, or when Wine restores a whole context,
+ * as after any exception, e.g. the one OutputDebugString raises) then gets the newest
+ * thread's base: glibc's %gs points at that thread's TLS, Wine's %fs at its TEB, with
+ * its server pipes and its kernel stack. The server ends the process, or the stack
+ * runs over. The LDT is per process in qemu and in the kernel alike, so each thread
+ * gets a selector of its own there:
+ * - Wine asks for its %fs entry through glibc's syscall(); refused, it gives each
+ *   thread its own LDT selector for the TEB.
+ * - glibc's %gs is moved to an LDT selector of the thread's own, set up before Wine's
+ *   code runs on the thread (Wine records %gs at thread start and restores it from
+ *   there). Slots come from the LDT's low entries; Wine starts its own at 512 when it
+ *   finds %gs in the LDT. They are handed out in turn and given back when the thread
+ *   ends, so a slot is reused only after all the others. */
+struct LdtDescriptor {   /* the kernel's struct user_desc */
+    unsigned int entryNumber;
+    unsigned int baseAddress;
+    unsigned int limit;
+    unsigned int seg32bit : 1, contents : 2, readExecOnly : 1, limitInPages : 1,
+        segNotPresent : 1, useable : 1;
+};
+
+enum { kFirstGsSlot = 1, kGsSlotEnd = 512 };
+static unsigned char gSlotTaken[kGsSlotEnd];
+static unsigned gNextSlot = kFirstGsSlot;
+static pthread_mutex_t gSlotLock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_key_t gSlotKey;
+static unsigned short gGlibcSelector;   /* glibc's GDT selector for %gs, from the start */
+
+static int TakeSlot(void) {
+    int slot = -1;
+    pthread_mutex_lock(&gSlotLock);
+    for (unsigned tried = 0; tried < kGsSlotEnd - kFirstGsSlot && slot < 0; ++tried) {
+        const unsigned candidate = gNextSlot;
+        gNextSlot = candidate + 1 < kGsSlotEnd ? candidate + 1 : kFirstGsSlot;
+        if (!gSlotTaken[candidate]) {
+            gSlotTaken[candidate] = 1;
+            slot = (int)candidate;
+        }
+    }
+    pthread_mutex_unlock(&gSlotLock);
+    return slot;
+}
+
+static void GiveBackSlot(void* value) {
+    pthread_mutex_lock(&gSlotLock);
+    gSlotTaken[(uintptr_t)value] = 0;
+    pthread_mutex_unlock(&gSlotLock);
+}
+
+/* Returns the thread's new %gs selector, 0 when it keeps the shared entry. */
+static unsigned short MoveGsToOwnLdtSlot(void) {
+    const int slot = TakeSlot();
+    if (slot < 0) return 0;   /* all taken: this thread keeps the shared entry */
+    uintptr_t tcb;
+    __asm__ volatile("movl %%gs:0,%0" : "=r"(tcb));   /* glibc's TCB points to itself */
+    struct LdtDescriptor descriptor = {(unsigned)slot, (unsigned)tcb, 0xfffff, 1, 0, 0, 1, 0, 1};
+    if (syscall(SYS_modify_ldt, 1, &descriptor, sizeof descriptor) != 0) {
+        GiveBackSlot((void*)(uintptr_t)slot);
+        return 0;
+    }
+    const unsigned short selector = (unsigned short)((slot << 3) | 7);   /* LDT, ring 3 */
+    __asm__ volatile("movw %0,%%gs" : : "r"(selector));
+    pthread_setspecific(gSlotKey, (void*)(uintptr_t)slot);
+    return selector;
+}
+
+__attribute__((constructor)) static void MoveMainThreadsGs(void) {
+    __asm__ volatile("movw %%gs,%0" : "=r"(gGlibcSelector));
+    pthread_key_create(&gSlotKey, GiveBackSlot);
+    MoveGsToOwnLdtSlot();
+}
+
+struct ThreadStart {
+    void* (*routine)(void*);
+    void* argument;
+    sigset_t signalMask;
+};
+
+static void* StartWithOwnGs(void* given) {
+    const struct ThreadStart start = *(struct ThreadStart*)given;
+    free(given);
+    MoveGsToOwnLdtSlot();
+    pthread_sigmask(SIG_SETMASK, &start.signalMask, 0);
+    return start.routine(start.argument);
+}
+
+typedef int (*PthreadCreateFn)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+
+/* glibc's pthread_create asks for the new thread's TLS entry by the creator's %gs,
+ * which must therefore be the GDT entry again for the call: it is first pointed at
+ * the creator's own TLS, and the new thread, whose %gs qemu loads from it at once,
+ * starts with every signal blocked so that nothing reloads it before the thread has
+ * its own slot. One creation at a time. */
+static pthread_mutex_t gCreateLock = PTHREAD_MUTEX_INITIALIZER;
+
+static long RealSyscall(long number, long a, long b, long c, long d, long e, long f);
+
+static int PointGdtEntryAtOwnTls(void) {
+    uintptr_t tcb;
+    __asm__ volatile("movl %%gs:0,%0" : "=r"(tcb));
+    struct LdtDescriptor descriptor = {gGlibcSelector >> 3, (unsigned)tcb, 0xfffff, 1, 0, 0, 1, 0, 1};
+    return (int)RealSyscall(SYS_set_thread_area, (long)&descriptor, 0, 0, 0, 0, 0);
+}
+
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                   void* argument) {
+    static PthreadCreateFn next;
+    if (!next) next = (PthreadCreateFn)dlsym(RTLD_NEXT, "pthread_create");
+    struct ThreadStart* start = malloc(sizeof *start);
+    if (!start) return EAGAIN;
+    start->routine = routine;
+    start->argument = argument;
+
+    sigset_t all;
+    sigfillset(&all);
+    pthread_mutex_lock(&gCreateLock);
+    pthread_sigmask(SIG_SETMASK, &all, &start->signalMask);
+    unsigned short ownSelector;
+    __asm__ volatile("movw %%gs,%0" : "=r"(ownSelector));
+    const int moved = ownSelector != gGlibcSelector && PointGdtEntryAtOwnTls() == 0;
+    if (moved) __asm__ volatile("movw %0,%%gs" : : "r"(gGlibcSelector));
+    const int result = next(thread, attributes, StartWithOwnGs, start);
+    if (moved) __asm__ volatile("movw %0,%%gs" : : "r"(ownSelector));
+    pthread_sigmask(SIG_SETMASK, &start->signalMask, 0);
+    pthread_mutex_unlock(&gCreateLock);
+    if (result != 0) free(start);
+    return result;
+}
+
+typedef long (*SyscallFn)(long, ...);
+
+static long RealSyscall(long number, long a, long b, long c, long d, long e, long f) {
+    static SyscallFn next;
+    if (!next) next = (SyscallFn)dlsym(RTLD_NEXT, "syscall");
+    return next(number, a, b, c, d, e, f);
+}
+
+long syscall(long number, ...) {
+    if (number == SYS_set_thread_area) {
+        errno = ENOSYS;
+        return -1;
+    }
+    va_list args;
+    va_start(args, number);
+    long a[6];
+    for (int i = 0; i < 6; ++i) a[i] = va_arg(args, long);
+    va_end(args);
+    return RealSyscall(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 
 #endif /* __i386__ */
