@@ -10,21 +10,37 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# Windows tests run under Wine, in one session (Xvfb + wineserver) per test run:
-# the emulator starts it on first use, the cleanup fixture ends it. The 32-bit
-# build's tests run under 32-bit Wine through qemu, in a WoW64 prefix.
+# Windows tests run under Wine, in sessions (an Xvfb, a wineserver and a prefix each,
+# in a state folder of the build): the emulator starts a session on first use and a
+# cleanup fixture ends it. A test folder names its session in DRAVO_WINE_SESSION
+# (default: main). The tests of one session run one at a time, as they share a
+# display and a desktop; different sessions may run side by side. The 32-bit build's
+# tests run under 32-bit Wine through qemu, in a WoW64 prefix.
 if(WIN32)
-  set(DRAVO_WINE_STATE ${CMAKE_BINARY_DIR}/wine)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(DRAVO_WINE_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-emulator ${DRAVO_WINE_STATE})
-  else()
-    set(DRAVO_WINE_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-emulator --win32 ${DRAVO_WINE_STATE})
+  set(DRAVO_WINE_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-emulator)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    list(APPEND DRAVO_WINE_EMULATOR --win32)
   endif()
-  add_test(NAME wine_session_start COMMAND ${DRAVO_WINE_EMULATOR} --start)
-  add_test(NAME wine_session_stop COMMAND ${DRAVO_WINE_EMULATOR} --stop)
-  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session)
-  set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
 endif()
+
+# dravo_wine_session(<out> <session>): the emulator command of a session, whose start
+# and cleanup fixtures are registered when the session is first named.
+function(dravo_wine_session out session)
+  set(state ${CMAKE_BINARY_DIR}/wine)
+  if(NOT session STREQUAL "main")
+    set(state ${CMAKE_BINARY_DIR}/wine-${session})
+  endif()
+  set(emulator ${DRAVO_WINE_EMULATOR} ${state})
+  get_property(known GLOBAL PROPERTY DRAVO_WINE_SESSIONS)
+  if(NOT session IN_LIST known)
+    set_property(GLOBAL APPEND PROPERTY DRAVO_WINE_SESSIONS ${session})
+    add_test(NAME wine_session_start_${session} COMMAND ${emulator} --start)
+    add_test(NAME wine_session_stop_${session} COMMAND ${emulator} --stop)
+    set_tests_properties(wine_session_start_${session} PROPERTIES FIXTURES_SETUP wine_session_${session})
+    set_tests_properties(wine_session_stop_${session} PROPERTIES FIXTURES_CLEANUP wine_session_${session})
+  endif()
+  set(${out} ${emulator} PARENT_SCOPE)
+endfunction()
 
 # dravo_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest program; its tests are registered one by one with CTest.
@@ -33,11 +49,17 @@ function(dravo_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main dravo_options)
   if(WIN32)
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${DRAVO_WINE_EMULATOR}")
+    set(session main)
+    if(DRAVO_WINE_SESSION)
+      set(session ${DRAVO_WINE_SESSION})
+    endif()
+    dravo_wine_session(emulator ${session})
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 180
-      PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT 120)
+      PROPERTIES FIXTURES_REQUIRED wine_session_${session} RESOURCE_LOCK wine_session_${session}
+                 TIMEOUT 120)
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
   endif()

@@ -224,17 +224,18 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
     start->routine = routine;
     start->argument = argument;
 
-    sigset_t all;
+    sigset_t all, callers;
     sigfillset(&all);
     pthread_mutex_lock(&gCreateLock);
-    pthread_sigmask(SIG_SETMASK, &all, &start->signalMask);
+    pthread_sigmask(SIG_SETMASK, &all, &callers);
+    start->signalMask = callers;   /* the new thread frees start, perhaps before next returns */
     unsigned short ownSelector;
     __asm__ volatile("movw %%gs,%0" : "=r"(ownSelector));
     const int moved = ownSelector != gGlibcSelector && PointGdtEntryAtOwnTls() == 0;
     if (moved) __asm__ volatile("movw %0,%%gs" : : "r"(gGlibcSelector));
     const int result = next(thread, attributes, StartWithOwnGs, start);
     if (moved) __asm__ volatile("movw %0,%%gs" : : "r"(ownSelector));
-    pthread_sigmask(SIG_SETMASK, &start->signalMask, 0);
+    pthread_sigmask(SIG_SETMASK, &callers, 0);
     pthread_mutex_unlock(&gCreateLock);
     if (result != 0) free(start);
     return result;
