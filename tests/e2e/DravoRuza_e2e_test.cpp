@@ -16,6 +16,7 @@
 
 using drive::ChildProcess;
 using drive::ClickAt;
+using drive::ClickOnScreen;
 using drive::ProgramFolder;
 using drive::WaitUntil;
 
@@ -446,17 +447,6 @@ HWND WaitForTrayMenu(RunningProgram& program) {
         },
         5000);
     return menu && IsWindowVisible(menu) ? menu : nullptr;
-}
-
-// Real input: the pointer moved to a screen point, then a left click.
-void ClickOnScreen(POINT at) {
-    SetCursorPos(at.x, at.y);
-    Sleep(200);
-    INPUT clicks[2] = {};
-    clicks[0].type = clicks[1].type = INPUT_MOUSE;
-    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, clicks, sizeof(INPUT));
 }
 
 // Chooses the tray menu's one item, "Exit".

@@ -261,16 +261,24 @@ SIZE PngPictureSize(const std::string& png) {
     return SIZE{word(16), word(20)};
 }
 
-void ClickAt(HWND window, POINT point) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    SetCursorPos(rect.left + point.x, rect.top + point.y);
-    Sleep(150);
+void ClickOnScreen(POINT at) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SetCursorPos(at.x, at.y);
+        Sleep(150);
+        POINT now{};
+        if (GetCursorPos(&now) && now.x == at.x && now.y == at.y) break;
+    }
     INPUT clicks[2] = {};
     clicks[0].type = clicks[1].type = INPUT_MOUSE;
     clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, clicks, sizeof(INPUT));
+}
+
+void ClickAt(HWND window, POINT point) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    ClickOnScreen(POINT{rect.left + point.x, rect.top + point.y});
     Sleep(300);
 }
 

@@ -28,8 +28,13 @@ HWND WindowOf(DWORD processId, const wchar_t* className);
 // The size of a PNG picture, from its header; 0 x 0 when the bytes are too few.
 SIZE PngPictureSize(const std::string& png);
 
-// A real left click (moving the pointer there first) at a point of the window,
-// given from its top-left corner; returns after the click has had time to act.
+// A real left click at a point of the screen: the pointer is moved there first and
+// the click is sent once the system reports it there (a move can take effect late,
+// e.g. while another process's menu tracks the mouse).
+void ClickOnScreen(POINT at);
+
+// ClickOnScreen at a point of the window, given from its top-left corner; returns
+// after the click has had time to act.
 void ClickAt(HWND window, POINT point);
 
 // Posts the tray callback with a mouse message to the program's hidden utility
