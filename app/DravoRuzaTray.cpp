@@ -19,6 +19,8 @@ namespace {
 constexpr int kUserBalloonIcon = 4;
 const wchar_t* const kTrayMenuKeys[] = {L"Exit"};
 constexpr std::intptr_t kExitItemTag = 0;
+// Posted by the controller's shell window to itself when the shell has restarted.
+constexpr UINT kShellRestartQueued = WM_APP + 1;
 
 // One for the process: the tray menu's own loop runs inside the handler, and the
 // component's mouse-ups that arrive meanwhile must find it set.
@@ -81,48 +83,71 @@ void CTrayControl::Create() {
     FIcon = std::make_unique<TIcon>();
     FIcon->LoadFromFile(folder + L"resource\\icon.ico");
 
-    AddTrayIcon();
+    FTrayIcon = MakeTrayIcon();
+    ShowTrayIcon();
     BuildMenu();
-    RetryWhenRefused();
+    RetryUntilShown();
 }
 
-void CTrayControl::AddTrayIcon() {
-    FTrayIcon = new lm::TsTrayIconW(Form1, kTrayIconId, kTrayCallbackMessage);
-    FTrayIcon->SetTip(L"Dravo Ruza");
-    FTrayIcon->SetBalloonTitle(L"");
-    FTrayIcon->SetBalloonText(L"");
-    FTrayIcon->SetBalloonIconType(kUserBalloonIcon);
+lm::TsTrayIconW* CTrayControl::MakeTrayIcon() {
+    auto* icon = new lm::TsTrayIconW(Form1, kTrayIconId, kTrayCallbackMessage);
+    icon->SetTip(L"Dravo Ruza");
+    icon->SetBalloonTitle(L"");
+    icon->SetBalloonText(L"");
+    icon->SetBalloonIconType(kUserBalloonIcon);
+    return icon;
+}
+
+void CTrayControl::ShowTrayIcon() {
     FTrayIcon->SetVisible(true);
     FTrayIcon->OnMouseUp = TMouseEvent(this, &CTrayControl::OnTrayMouseUp);
 }
 
-void CTrayControl::RetryWhenRefused() {
-    if (FTrayIcon->GetVisible()) return;
-    // Restarted, so the first retry is a whole interval away.
+void CTrayControl::RetryUntilShown() {
+    // Restarted, so the first retry is a whole interval away; off once the icon shows.
     if (FReAddTimer->Enabled()) FReAddTimer->SetEnabled(false);
-    FReAddTimer->SetEnabled(true);
+    if (!FTrayIcon->GetVisible()) FReAddTimer->SetEnabled(true);
 }
 
 void CTrayControl::ShellWindowProc(TMessage& message) {
     AnswerUnhandledMessage(message);
-    if (message.Msg == FTaskbarCreated) OnShellRestarted();
+    if (message.Msg == FTaskbarCreated) {
+        QueueShellRestart();
+    } else if (message.Msg == kShellRestartQueued) {
+        FShellRestartQueued = false;
+        OnShellRestarted();
+    }
+}
+
+void CTrayControl::QueueShellRestart() {
+    // The shell's broadcast is a sent message, so it can arrive inside any call of
+    // ours that waits for the shell, the component's own adds and deletes among
+    // them. It is acted on from the message loop instead, once for a whole burst.
+    if (FShellRestartQueued || !FShellWindow) return;
+    FShellRestartQueued = PostMessageW(FShellWindow.get(), kShellRestartQueued, 0, 0) != FALSE;
 }
 
 void CTrayControl::OnShellRestarted() {
     if (!FTrayIcon) return;   // Create did not get so far
     if (gTrayMouseUpRunning) {
-        // The component's window procedure is running under the menu; it is
-        // replaced once the mouse-up is over.
+        // The menu's loop runs inside the component's window procedure; the
+        // component is replaced once the mouse-up is over.
         FShellRestartedMeanwhile = true;
         return;
     }
+    RebuildTrayIcon();
+}
+
+void CTrayControl::RebuildTrayIcon() {
     // The new shell has lost the icon, but the component still counts it as shown
     // and would add nothing. A fresh component adds it; freeing the old one first
     // deletes the icon in case the shell kept it, so it is there once either way.
+    // The fresh one is made first: if that fails, the old one stays in place.
+    lm::TsTrayIconW* const fresh = MakeTrayIcon();
     FreeComponent(FTrayIcon);
-    FTrayIcon = nullptr;
-    AddTrayIcon();
-    RetryWhenRefused();
+    FTrayIcon = fresh;
+    ShowTrayIcon();
+    RetryUntilShown();
 }
 
 void CTrayControl::BuildMenu() {
@@ -167,31 +192,29 @@ void CTrayControl::OnTrayMouseUp(TObject*, TMouseButton button, TShiftState, int
             Form1->OnShow(nullptr);
         }
     } catch (...) {
-        RepeatShellRestartHeardMeanwhile();
+        QueueShellRestartHeardMeanwhile();
         throw;
     }
-    RepeatShellRestartHeardMeanwhile();
+    QueueShellRestartHeardMeanwhile();
 }
 
-void CTrayControl::RepeatShellRestartHeardMeanwhile() {
-    if (!FShellRestartedMeanwhile || !FShellWindow) return;
-    // Heard again from the message loop, once the component's window procedure
-    // has returned.
+void CTrayControl::QueueShellRestartHeardMeanwhile() {
+    if (!FShellRestartedMeanwhile) return;
     FShellRestartedMeanwhile = false;
-    PostMessageW(FShellWindow.get(), FTaskbarCreated, 0, 0);
+    QueueShellRestart();
 }
 
 void CTrayControl::OnMenuPopup(TObject*) {
+    // The menu closes when the user clicks elsewhere only while a window of ours
+    // is in the foreground; none of them is shown for it. A box shown while the
+    // main window is made runs a message loop, so the menu can open before the
+    // helper window exists: the application's window, there from the start,
+    // serves then.
     const HWND applicationWindow = Application->Handle();
-    if (IsIconic(applicationWindow)) {
+    if (IsIconic(applicationWindow) || !WarningForm) {
         SetForegroundWindow(applicationWindow);
         return;
     }
-    // A box shown while the main window is made runs a message loop, so the menu
-    // can open before the helper window exists; it then opens without it.
-    if (!WarningForm) return;
-    // The menu closes when the user clicks elsewhere only while a window of ours
-    // is in the foreground; the helper stays hidden.
     WarningForm->SetWidth(0);
     SetForegroundWindow(WarningForm->Handle());
 }

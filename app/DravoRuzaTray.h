@@ -42,11 +42,14 @@ public:
     HWND ShellWindow() const { return FShellWindow.get(); }
 
 private:
-    void AddTrayIcon();
-    void RetryWhenRefused();
+    lm::TsTrayIconW* MakeTrayIcon();
+    void ShowTrayIcon();
+    void RetryUntilShown();
     void ShellWindowProc(TMessage& message);
+    void QueueShellRestart();
     void OnShellRestarted();
-    void RepeatShellRestartHeardMeanwhile();
+    void RebuildTrayIcon();
+    void QueueShellRestartHeardMeanwhile();
 
     lm::TsTrayIconW* FTrayIcon = nullptr;   // owner Form1, freed here
     std::unique_ptr<TIcon> FIcon;
@@ -55,6 +58,7 @@ private:
     TTimer* FReAddTimer = nullptr;          // owner Form1, which frees it
     UINT FTaskbarCreated = 0;               // the shell's message after it (re)starts
     std::unique_ptr<HWND__, HiddenWindowDeleter> FShellWindow;
+    bool FShellRestartQueued = false;       // posted to FShellWindow, not handled yet
     bool FShellRestartedMeanwhile = false;  // heard while a tray mouse-up ran
 };
 

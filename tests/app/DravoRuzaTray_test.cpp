@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SysUtils.h"
 #include "Warning.h"
@@ -12,17 +16,65 @@
 
 namespace {
 
-// What the shell was sent last, and whether it accepts additions.
+// What the shell broadcasts to every top-level window once it has (re)started.
+UINT TaskbarCreated() { return RegisterWindowMessageW(L"TaskbarCreated"); }
+
+constexpr DWORD kNoCall = ~DWORD{0};
+
+// A shell that keeps the icons it holds (by window and identifier), refuses a
+// second add of one, and can restart inside one of its own calls: it then forgets
+// its icons and broadcasts to the controller's window, which hears it while the
+// call still waits for the shell, as every sent message is.
 struct FakeShell {
     static inline bool accepts = true;
     static inline int adds = 0;
     static inline int deletes = 0;
     static inline NOTIFYICONDATAW last{};
+    static inline std::set<std::pair<HWND, UINT>> icons;
+    static inline DWORD restartDuring = kNoCall;   // the next call of this kind
+    static inline CTrayControl* tray = nullptr;
+    static inline int calls = 0;
+    static inline bool actedInsideCall = false;
+
+    static void Reset() {
+        accepts = true;
+        adds = 0;
+        deletes = 0;
+        icons.clear();
+        restartDuring = kNoCall;
+        tray = nullptr;
+        calls = 0;
+        actedInsideCall = false;
+    }
     static BOOL WINAPI Call(DWORD message, NOTIFYICONDATAW* data) {
+        ++calls;
         if (message == NIM_ADD) ++adds;
         if (message == NIM_DELETE) ++deletes;
         last = *data;
-        return message == NIM_ADD ? accepts : TRUE;
+        if (message == restartDuring) {
+            restartDuring = kNoCall;
+            RestartWhileTheCallWaits();
+        }
+        const auto icon = std::make_pair(data->hWnd, data->uID);
+        if (message == NIM_ADD) return accepts && icons.insert(icon).second;
+        if (message == NIM_DELETE) return icons.erase(icon) > 0;
+        return icons.count(icon) > 0;
+    }
+    static void Restart() {
+        icons.clear();
+        SendMessageW(tray->ShellWindow(), TaskbarCreated(), 0, 0);
+    }
+    // Neither a shell call nor a new component may follow inside the call (the
+    // calling component could be freed under its own code).
+    static void RestartWhileTheCallWaits() {
+        lm::TsTrayIconW* const calling = tray->TrayIcon();
+        const int callsBefore = calls;
+        Restart();
+        if (calls != callsBefore || tray->TrayIcon() != calling) actedInsideCall = true;
+    }
+    // The controller's icon is the one the shell shows, and the only one.
+    static bool ShowsOnlyTheIconOf(const CTrayControl& control) {
+        return icons.size() == 1 && icons.count({control.TrayIcon()->GetWindow(), kTrayIconId}) == 1;
     }
 };
 
@@ -82,9 +134,7 @@ struct Recorder {
 class TrayControlTest : public testing::Test {
 protected:
     void SetUp() override {
-        FakeShell::accepts = true;
-        FakeShell::adds = 0;
-        FakeShell::deletes = 0;
+        FakeShell::Reset();
         FPrevious = lm::SetShellNotifyIcon(&FakeShell::Call);
         FForm = std::make_unique<TForm1>(nullptr);
         Form1 = FForm.get();
@@ -185,20 +235,19 @@ TEST_F(TrayControlTest, MissingIconEndsCreateWithTheErrorAndDestroyStillWorks) {
     tray.Destroy();
 }
 
-// What the shell broadcasts to every top-level window once it has (re)started.
-UINT TaskbarCreated() { return RegisterWindowMessageW(L"TaskbarCreated"); }
-
 TEST_F(TrayControlTest, AfterTheShellRestartsTheIconIsAddedOnceMoreOrRetriedWhenRefused) {
     IconBesideProgram icon;
     for (const bool accepted : {true, false}) {
-        FakeShell::adds = 0;
-        FakeShell::deletes = 0;
-        FakeShell::accepts = true;
+        FakeShell::Reset();
         CTrayControl tray;
+        FakeShell::tray = &tray;
         tray.Create();
         ASSERT_TRUE(tray.ShellWindow());
         FakeShell::accepts = accepted;
-        SendMessageW(tray.ShellWindow(), TaskbarCreated(), 0, 0);
+        // A burst of broadcasts is one restart; this shell kept the icon.
+        for (int repeat = 0; repeat < 3; ++repeat) SendMessageW(tray.ShellWindow(), TaskbarCreated(), 0, 0);
+        EXPECT_TRUE(wintest::PumpUntil([] { return FakeShell::adds == 2; }, 2000)) << "accepted " << accepted;
+        wintest::Pump(50);
         EXPECT_EQ(FakeShell::adds, 2) << "accepted " << accepted;
         EXPECT_EQ(FakeShell::deletes, 1) << "the icon the old shell may still show";
         ASSERT_TRUE(tray.TrayIcon());
@@ -214,14 +263,107 @@ TEST_F(TrayControlTest, AfterTheShellRestartsTheIconIsAddedOnceMoreOrRetriedWhen
     }
 }
 
+// Where the shell restarts: inside which of its calls, and whether the first add
+// was refused (the re-add timer then runs).
+struct RestartCase {
+    const char* name;
+    DWORD restartDuring;   // kNoCall: a broadcast from outside any call
+    bool firstAddRefused;
+};
+
+void PrintTo(const RestartCase& restart, std::ostream* out) { *out << restart.name; }
+
+class TrayRestartTest : public TrayControlTest, public testing::WithParamInterface<RestartCase> {};
+
+// Brings about the case's restart: a retry of the re-add timer, or the restart's
+// own rebuild, with the shell restarting inside the chosen call.
+void RestartAsIn(const RestartCase& restart, CTrayControl& tray) {
+    FakeShell::accepts = true;
+    FakeShell::restartDuring = restart.restartDuring;
+    if (restart.restartDuring == NIM_ADD)
+        tray.OnReAddTimer(nullptr);
+    else
+        FakeShell::Restart();
+}
+
+TEST_P(TrayRestartTest, EndsWithTheIconShownOnceAndAnswering) {
+    const RestartCase& restart = GetParam();
+    IconBesideProgram icon;
+    CTrayControl tray;
+    FakeShell::tray = &tray;
+    FakeShell::accepts = !restart.firstAddRefused;
+    tray.Create();
+    ASSERT_EQ(tray.ReAddTimer()->Enabled(), restart.firstAddRefused);
+
+    RestartAsIn(restart, tray);
+    EXPECT_FALSE(FakeShell::actedInsideCall) << "the restart was acted on inside the component's own shell call";
+    EXPECT_TRUE(wintest::PumpUntil([&] { return FakeShell::ShowsOnlyTheIconOf(tray); }, 2000));
+    wintest::Pump(50);   // anything still queued
+    EXPECT_TRUE(FakeShell::ShowsOnlyTheIconOf(tray)) << FakeShell::icons.size() << " icons";
+    EXPECT_TRUE(tray.TrayIcon()->GetVisible());
+    EXPECT_FALSE(tray.ReAddTimer()->Enabled()) << "the icon is shown, yet the re-add timer runs";
+
+    SendMessageW(tray.TrayIcon()->GetWindow(), kTrayCallbackMessage, kTrayIconId, WM_LBUTTONUP);
+    EXPECT_EQ(recorder.shows, 1);
+    tray.Destroy();
+    EXPECT_TRUE(FakeShell::icons.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, TrayRestartTest,
+    testing::Values(RestartCase{"InsideTheReAddTimersAdd", NIM_ADD, true},
+                    RestartCase{"InsideTheRestartsOwnDelete", NIM_DELETE, false},
+                    RestartCase{"WhileTheReAddTimerRuns", kNoCall, true}),
+    [](const testing::TestParamInfo<RestartCase>& testCase) { return std::string(testCase.param.name); });
+
+// Refuses every window that this thread makes while it lives.
+class RefuseNewWindows {
+public:
+    RefuseNewWindows() : FHook(SetWindowsHookExW(WH_CBT, &Refuse, nullptr, GetCurrentThreadId())) {}
+    ~RefuseNewWindows() { UnhookWindowsHookEx(FHook); }
+    RefuseNewWindows(const RefuseNewWindows&) = delete;
+    RefuseNewWindows& operator=(const RefuseNewWindows&) = delete;
+    bool Hooked() const { return FHook != nullptr; }
+
+private:
+    static LRESULT CALLBACK Refuse(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND) return 1;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK FHook;
+};
+
+TEST_F(TrayControlTest, ARestartThatCannotMakeTheNewIconKeepsTheOldOneForTheTimer) {
+    IconBesideProgram icon;
+    std::vector<UnicodeString> shown;
+    Application->SetExceptionDisplay([&](const UnicodeString& text, const UnicodeString&) { shown.push_back(text); });
+    CTrayControl tray;
+    FakeShell::tray = &tray;
+    tray.Create();
+    lm::TsTrayIconW* const before = tray.TrayIcon();
+    {
+        RefuseNewWindows refuse;
+        ASSERT_TRUE(refuse.Hooked());
+        FakeShell::Restart();
+        EXPECT_TRUE(wintest::PumpUntil([&] { return !shown.empty(); }, 2000)) << "the failure was not reported";
+    }
+    Application->SetExceptionDisplay(nullptr);
+    EXPECT_EQ(tray.TrayIcon(), before);
+    ASSERT_TRUE(tray.TrayIcon());
+    tray.OnReAddTimer(nullptr);
+    tray.Destroy();
+}
+
 // Broadcasts the shell's restart from inside the menu's popup handler, where the
-// tray component's window procedure is running, then fails there.
+// tray component's window procedure is running, handles the queue as the menu's
+// own loop would, then fails there.
 struct RestartDuringPopup {
     CTrayControl* tray = nullptr;
     lm::TsTrayIconW* iconDuringPopup = nullptr;
     int addsDuringPopup = 0;
     void Popup(TObject*) {
         SendMessageW(tray->ShellWindow(), TaskbarCreated(), 0, 0);
+        wintest::Pump(50);
         iconDuringPopup = tray->TrayIcon();
         addsDuringPopup = FakeShell::adds;
         throw Exception(L"menu failed");
@@ -260,13 +402,19 @@ TEST_F(TrayControlTest, AMenuThatRaisesLeavesTheNextReleaseToAct) {
     tray.Destroy();
 }
 
-TEST_F(TrayControlTest, BeforeTheHelperWindowExistsThePopupHandlerSkipsIt) {
+TEST_F(TrayControlTest, BeforeTheHelperWindowExistsTheApplicationsWindowComesToTheFrontUnshown) {
     ASSERT_EQ(WarningForm, nullptr);
     IconBesideProgram icon;
     CTrayControl tray;
     tray.Create();
+    TForm other(nullptr);
+    other.Show();
+    SetForegroundWindow(other.Handle());
+    ASSERT_EQ(GetForegroundWindow(), other.Handle());
+
     tray.OnMenuPopup(tray.Menu());
-    SUCCEED() << "the menu may open";
+    EXPECT_EQ(GetForegroundWindow(), Application->Handle());
+    EXPECT_FALSE(IsWindowVisible(Application->Handle()));
     tray.Destroy();
 }
 

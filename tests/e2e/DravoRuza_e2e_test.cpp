@@ -550,6 +550,35 @@ TEST_F(TrayIcon, AfterTheShellRestartsTheIconComesBackOnceAndStillAnswers) {
     EXPECT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown - 1; }, 3000)) << "the icon stayed behind";
 }
 
+TEST_F(TrayIcon, AfterABurstOfShellRestartsTheIconIsThereOnceAndAnswers) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const int shown = drive::TrayIconCount();
+    ASSERT_GE(shown, 1);
+
+    // Restarts that come faster than the program's own shell calls end: each one is
+    // heard while the program still waits for the shell, some after the icon was
+    // taken away again.
+    const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    for (int restart = 0; restart < 12; ++restart) {
+        if (restart % 3 == 0) drive::RemoveTrayIcon(Program().Process().Id());
+        SendNotifyMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
+        Sleep(restart % 4);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown; }, 10000)) << "the icon did not come back";
+    Sleep(1000);
+    EXPECT_EQ(drive::TrayIconCount(), shown);
+    EXPECT_TRUE(Answers(Main())) << "the program does not answer";
+
+    // A real click on the icon, where the shell shows it, opens the main window.
+    const std::vector<HWND> icons = drive::TrayIconWindows();
+    ASSERT_FALSE(icons.empty());
+    const RECT icon = RectOf(icons.back());
+    ClickOnScreen(POINT{(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2});
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(Main()) != FALSE; }, 5000)) << "the click did not reach the program";
+    EXPECT_TRUE(Close());
+    EXPECT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown - 1; }, 3000)) << "an icon stayed behind";
+}
+
 TEST_F(DebugOutput, GatedTextsOnlyWithDebugTxtTheOthersAlways) {
     for (const bool withDebugFile : {false, true}) {
         drive::DebugOutputMonitor monitor;

@@ -74,21 +74,25 @@ int PostTrayCallback(DWORD processId, UINT mouseMessage) {
 
 namespace {
 
-BOOL CALLBACK CountTrayIcon(HWND window, LPARAM count) {
+BOOL CALLBACK CollectTrayIcon(HWND window, LPARAM icons) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
-    if (std::wstring(name) == L"__winex11_tray_icon") ++*reinterpret_cast<int*>(count);
+    if (std::wstring(name) == L"__winex11_tray_icon") reinterpret_cast<std::vector<HWND>*>(icons)->push_back(window);
     return TRUE;
 }
 
 }  // namespace
 
+std::vector<HWND> TrayIconWindows() {
+    std::vector<HWND> icons;
+    if (const HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr))
+        EnumChildWindows(tray, CollectTrayIcon, reinterpret_cast<LPARAM>(&icons));
+    return icons;
+}
+
 int TrayIconCount() {
-    const HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
-    if (!tray) return -1;
-    int count = 0;
-    EnumChildWindows(tray, CountTrayIcon, reinterpret_cast<LPARAM>(&count));
-    return count;
+    if (!FindWindowW(L"__winex11_standalone_tray", nullptr)) return -1;
+    return static_cast<int>(TrayIconWindows().size());
 }
 
 int RemoveTrayIcon(DWORD processId) {

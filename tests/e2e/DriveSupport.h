@@ -44,6 +44,8 @@ int PostTrayCallback(DWORD processId, UINT mouseMessage);
 // The icons in Wine's notification area: each is a child window of the tray's
 // window; -1 when there is no tray window.
 int TrayIconCount();
+// The icons' windows, in the tray's order; empty when there is no tray window.
+std::vector<HWND> TrayIconWindows();
 // Takes the process's icon (id 1) out of the notification area as a restarting
 // shell loses it; returns how many of its hidden windows had one.
 int RemoveTrayIcon(DWORD processId);
