@@ -128,8 +128,10 @@ void RunHook(ThreadStart& start) {
     const simlog::KernelHandle stop(start.stop);
     const simlog::KernelHandle hold = HoldForTests();
     const HookHandle hook(SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, start.module, 0));
+    // The system calls the hook through the thread's message queue: it exists
+    // before InitKeyboardHook answers, even while a test holds the thread.
     MSG msg;
-    PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);   // the queue, through which the hook is called
+    PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     start.installed = hook != nullptr;
     SetEvent(start.ready);   // start belongs to the starter again from here
     if (!hook) return;
