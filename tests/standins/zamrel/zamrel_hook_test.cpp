@@ -248,7 +248,7 @@ TEST_F(ZamrelHook, AStopAskedBeforeTheHooksLoopRunsEndsItsThread) {
     const simtest::KernelHandle hookThread(OpenThread(SYNCHRONIZE, FALSE, added.front()));
     ASSERT_TRUE(hookThread);
 
-    // On a thread of its own, so that a wait without end fails the test instead of hanging it.
+    // On a thread of its own, so that an uninstall that waits for the held thread fails the test.
     const simtest::KernelHandle uninstalled(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::thread uninstaller([&] {
         FUninstall();
