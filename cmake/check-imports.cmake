@@ -1,7 +1,9 @@
 # cmake -DOBJDUMP=... -DDLL=... -DALLOWED=KERNEL32.dll;USER32.dll -P check-imports.cmake
-#   fails unless every DLL that the file imports from is one of ALLOWED (any case).
+#   for a DLL that links no runtime: fails unless every DLL that the file imports
+#   from is one of ALLOWED (any case), and fails when the DLL needs load-time work
+#   that only a runtime would do: a global constructor or a TLS directory.
 cmake_minimum_required(VERSION 3.25)
-execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+execute_process(COMMAND ${OBJDUMP} -p -t ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump could not read ${DLL}")
 endif()
@@ -15,3 +17,30 @@ foreach(line IN LISTS imports)
     message(FATAL_ERROR "${DLL} imports from ${name}; only ${ALLOWED} may be imported")
   endif()
 endforeach()
+
+# The linker folds every object's .ctors into .text, between the symbols
+# __CTOR_LIST__ and __DTOR_LIST__: a head of -1 and a tail of 0, one pointer each,
+# and a pointer between them for each global that needs a constructor. Nothing
+# calls them without the runtime, so such a global would stay unconstructed.
+function(symbol_address name out)
+  if(NOT dump MATCHES "0x([0-9a-fA-F]+) ${name}\n")
+    message(FATAL_ERROR "${DLL} has no symbol ${name}: cannot check it for global constructors")
+  endif()
+  set(${out} "0x${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+symbol_address(__CTOR_LIST__ ctors)
+symbol_address(__DTOR_LIST__ dtors)
+if(dump MATCHES "\\(PE32\\+\\)")
+  set(pointer 8)
+else()
+  set(pointer 4)
+endif()
+math(EXPR constructors "(${dtors} - ${ctors}) / ${pointer} - 2")
+if(NOT constructors EQUAL 0)
+  message(FATAL_ERROR "${DLL} has ${constructors} global constructor(s) (.ctors), which nothing runs "
+                      "without a runtime: give the global a constant initialiser, or set it from the DLL's entry point")
+endif()
+
+if(NOT dump MATCHES "Entry 9 0+ 0+ Thread Storage Directory")
+  message(FATAL_ERROR "${DLL} has a TLS directory, which needs a runtime's thread-local storage support")
+endif()

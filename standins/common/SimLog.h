@@ -17,6 +17,7 @@ constexpr wchar_t kEnvLog[] = L"DRAVO_SIM_LOG";
 constexpr wchar_t kEnvConnected[] = L"DRAVO_SIM_CONNECTED";
 constexpr wchar_t kEnvRefusals[] = L"DRAVO_SIM_REFUSE";
 constexpr wchar_t kEnvLanguage[] = L"DRAVO_SIM_LANG";
+constexpr wchar_t kEnvHookHold[] = L"DRAVO_SIM_HOOK_HOLD";
 
 // nullopt when the variable is not set; an empty text when it is set to nothing.
 std::optional<std::wstring> ReadEnvironment(const wchar_t* name);

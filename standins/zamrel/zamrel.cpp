@@ -8,7 +8,11 @@
 #include "zamrel.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
 
 #include "SimHandles.h"
 #include "SimLog.h"
@@ -26,7 +30,7 @@ struct Library {
 
     std::mutex control;   // the hook's thread, between InitKeyboardHook and UninstallZamrel
     simlog::KernelHandle thread;
-    DWORD threadId = 0;
+    simlog::KernelHandle stop;   // set to end the hook's thread
 };
 
 Library& TheLibrary() {
@@ -77,13 +81,63 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+struct HookRemover {
+    void operator()(HHOOK hook) const { UnhookWindowsHookEx(hook); }
+};
+using HookHandle = std::unique_ptr<std::remove_pointer_t<HHOOK>, HookRemover>;
+
+// How long UninstallZamrel waits for the hook's thread to end; it ends within
+// milliseconds unless something holds it.
+constexpr DWORD kStopWaitMs = 5000;
+// The longest a test may hold the thread before its loop (DRAVO_SIM_HOOK_HOLD).
+constexpr DWORD kHoldMs = 30000;
+
 // What the starter hands the hook's thread; it lives on the starter's stack until
 // ready is set.
 struct ThreadStart {
     HMODULE module;   // a reference on this library, which the thread gives back as it ends
+    HANDLE stop;      // the thread's own handle of its stop event, which it closes as it ends
     HANDLE ready;
     bool installed;
 };
+
+// The event that DRAVO_SIM_HOOK_HOLD names, when a test has set it: the thread
+// waits for it before its loop, so that a test can ask for the stop before then.
+simlog::KernelHandle HoldForTests() noexcept {
+    try {
+        const std::optional<std::wstring> name = simlog::ReadEnvironment(simlog::kEnvHookHold);
+        if (!name || name->empty()) return nullptr;
+        return simlog::KernelHandle(OpenEventW(SYNCHRONIZE, FALSE, name->c_str()));
+    } catch (...) {
+        return nullptr;   // the starter waits for ready: nothing may end the thread before it
+    }
+}
+
+// Pumps the thread's messages, through which the system calls the hook, until the
+// stop event is set. The stop is an event rather than a posted message, which
+// could fail to arrive: the event is seen however early it was set.
+void RunUntilStopped(HANDLE stop) {
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (MsgWaitForMultipleObjects(1, &stop, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0 + 1) return;
+    }
+}
+
+void RunHook(ThreadStart& start) {
+    const simlog::KernelHandle stop(start.stop);
+    const simlog::KernelHandle hold = HoldForTests();
+    const HookHandle hook(SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, start.module, 0));
+    // The system calls the hook through the thread's message queue: it exists
+    // before InitKeyboardHook answers, even while a test holds the thread.
+    MSG msg;
+    PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    start.installed = hook != nullptr;
+    SetEvent(start.ready);   // start belongs to the starter again from here
+    if (!hook) return;
+    if (hold) WaitForSingleObject(hold.get(), kHoldMs);
+    RunUntilStopped(stop.get());
+}
 
 // The thread holds its own reference on the library from start to end, so that
 // freeing the library while the hook is in place cannot unmap the code under it:
@@ -93,50 +147,54 @@ struct ThreadStart {
 DWORD WINAPI HookThread(void* parameter) {
     ThreadStart& start = *static_cast<ThreadStart*>(parameter);
     const HMODULE module = start.module;
-    const HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, module, 0);
-    MSG msg;
-    PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);   // the queue exists before the stop can be posted
-    start.installed = hook != nullptr;
-    SetEvent(start.ready);
-    if (hook) {
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);   // until WM_QUIT
-        UnhookWindowsHookEx(hook);
-    }
+    RunHook(start);
     FreeLibraryAndExitThread(module, 0);
+}
+
+simlog::KernelHandle DuplicateOf(HANDLE handle) {
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    return simlog::KernelHandle(copy);
 }
 
 bool StartHookThread(Library& library) {
     std::lock_guard<std::mutex> guard(library.control);
     if (library.thread) return true;
     simlog::KernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!ready) return false;
+    simlog::KernelHandle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!ready || !stop) return false;
+    simlog::KernelHandle threadsStop = DuplicateOf(stop.get());
+    if (!threadsStop) return false;
     HMODULE self = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&__ImageBase), &self))
         return false;
     simlog::ModuleHandle reference(self);
-    ThreadStart start{reference.get(), ready.get(), false};
-    DWORD id = 0;
-    simlog::KernelHandle thread(CreateThread(nullptr, 0, HookThread, &start, 0, &id));
+    ThreadStart start{reference.get(), threadsStop.get(), ready.get(), false};
+    simlog::KernelHandle thread(CreateThread(nullptr, 0, HookThread, &start, 0, nullptr));
     if (!thread) return false;
-    reference.release();   // the thread's now
+    reference.release();     // the thread's now,
+    threadsStop.release();   // and so is this
     WaitForSingleObject(ready.get(), INFINITE);
     if (!start.installed) {
         WaitForSingleObject(thread.get(), INFINITE);
         return false;
     }
     library.thread = std::move(thread);
-    library.threadId = id;
+    library.stop = std::move(stop);
     return true;
 }
 
-// Waits for the thread, which needs the loader lock to end: never call this from DllMain.
+// Waits for the thread, which needs the loader lock to end: never call this from
+// DllMain. A thread that has not ended within kStopWaitMs is left to end on its
+// own: its stop is set, and it holds its own reference on the library.
 void StopHookThread(Library& library) {
     std::lock_guard<std::mutex> guard(library.control);
     if (!library.thread) return;
-    PostThreadMessageW(library.threadId, WM_QUIT, 0, 0);
-    WaitForSingleObject(library.thread.get(), INFINITE);
+    SetEvent(library.stop.get());
+    WaitForSingleObject(library.thread.get(), kStopWaitMs);
     library.thread.reset();
-    library.threadId = 0;
+    library.stop.reset();
 }
 
 }  // namespace

@@ -333,14 +333,36 @@ TEST(LmButtonOuterGlowTextEffect, DisabledIsACopyOfRaisedInGrayTextTakenWhenFirs
     EXPECT_EQ(effect.GetDisabled()->GetOpacity(), 160);
 }
 
+// Gives one system colour of the session another value for a while, and puts the
+// old one back at the end, also when the test fails.
+class ScopedSystemColour {
+public:
+    ScopedSystemColour(int index, COLORREF colour) : FIndex(index), FOld(GetSysColor(index)) {
+        FSet = SetSysColors(1, &FIndex, &colour) != FALSE;
+    }
+    ~ScopedSystemColour() {
+        if (FSet) SetSysColors(1, &FIndex, &FOld);
+    }
+    ScopedSystemColour(const ScopedSystemColour&) = delete;
+    ScopedSystemColour& operator=(const ScopedSystemColour&) = delete;
+
+private:
+    int FIndex;
+    COLORREF FOld;
+    bool FSet = false;
+};
+
 TEST(LmButtonOuterGlowTextEffect, TheDisabledStyleDrawsItsLettersInTheSystemsGrayTextColour) {
+    // Wine's own gray text is clGray itself; a colour of its own tells the two apart.
+    const COLORREF gray = RGB(0xA0, 0x30, 0x70);
+    const ScopedSystemColour grayTextForNow(COLOR_GRAYTEXT, gray);
+    ASSERT_EQ(GetSysColor(COLOR_GRAYTEXT), gray) << "the session kept its gray text colour";
     LmButtonOuterGlowTextEffect effect;
     StyleForDrawing(*effect.GetRaised());
     effect.GetRaised()->SetRadius(0);
     effect.GetRaised()->GetFont()->SetColor(0x00FF00);
     auto target = MakeBitmap(40, 24, pf24bit);
     effect.GetPainter(0, kDisabled)->DrawText(target.get(), L"H", TRect{0, 0, 40, 24}, kTopLeft, false);
-    const COLORREF gray = GetSysColor(COLOR_GRAYTEXT);
     const Bgra grayText{std::uint8_t(GetBValue(gray)), std::uint8_t(GetGValue(gray)), std::uint8_t(GetRValue(gray)), 0};
     int grayPixels = 0;
     for (int y = 0; y < 24; ++y)

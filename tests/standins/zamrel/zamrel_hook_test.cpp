@@ -73,6 +73,14 @@ std::set<DWORD> ThreadsOfThisProcess() {
     return ids;
 }
 
+// The threads of this process that were not among those before.
+std::vector<DWORD> ThreadsSince(const std::set<DWORD>& before) {
+    std::vector<DWORD> added;
+    for (DWORD id : ThreadsOfThisProcess())
+        if (!before.count(id)) added.push_back(id);
+    return added;
+}
+
 bool ThreadEnded(DWORD id) {
     const simtest::KernelHandle thread(OpenThread(SYNCHRONIZE, FALSE, id));
     return !thread || WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
@@ -205,13 +213,53 @@ TEST_F(ZamrelHook, TheHookAnswersWhileTheInstallingThreadIsBlocked) {
 TEST_F(ZamrelHook, TheHookHasAThreadOfItsOwnUntilUninstalled) {
     const std::set<DWORD> before = ThreadsOfThisProcess();
     ASSERT_TRUE(FInit());
-    std::vector<DWORD> added;
-    for (DWORD id : ThreadsOfThisProcess())
-        if (!before.count(id)) added.push_back(id);
+    const std::vector<DWORD> added = ThreadsSince(before);
     ASSERT_FALSE(added.empty()) << "no thread of its own";
 
     FUninstall();
     for (DWORD id : added) EXPECT_TRUE(ThreadEnded(id)) << "thread " << id << " still runs";
+}
+
+// Whether the system has the key down, as a hook that asks it (GetAsyncKeyState)
+// finds it, within waitMs; this thread's messages are handled meanwhile.
+bool KeyStateWithin(WORD virtualKey, bool down, DWORD waitMs) {
+    const ULONGLONG end = GetTickCount64() + waitMs;
+    for (;;) {
+        if ((GetAsyncKeyState(virtualKey) < 0) == down) return true;
+        if (GetTickCount64() >= end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+}
+
+// UninstallZamrel asked while the hook's thread has not reached its loop yet
+// (held there through DRAVO_SIM_HOOK_HOLD): it returns, after a bounded wait, and
+// the thread ends on its own once it can go on, without a further call.
+TEST_F(ZamrelHook, AStopAskedBeforeTheHooksLoopRunsEndsItsThread) {
+    const std::wstring holdName = L"ZamrelHookTestHold." + std::to_wstring(GetCurrentProcessId());
+    const simtest::KernelHandle hold(CreateEventW(nullptr, TRUE, FALSE, holdName.c_str()));
+    ASSERT_TRUE(hold);
+    const simtest::ScopedEnvironment holdSwitch(L"DRAVO_SIM_HOOK_HOLD", holdName.c_str());
+    const std::set<DWORD> before = ThreadsOfThisProcess();
+    ASSERT_TRUE(FInit());
+    const std::vector<DWORD> added = ThreadsSince(before);
+    ASSERT_EQ(added.size(), 1u) << "the hook's thread";
+    const simtest::KernelHandle hookThread(OpenThread(SYNCHRONIZE, FALSE, added.front()));
+    ASSERT_TRUE(hookThread);
+
+    // On a thread of its own, so that an uninstall that waits for the held thread fails the test.
+    const simtest::KernelHandle uninstalled(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread uninstaller([&] {
+        FUninstall();
+        SetEvent(uninstalled.get());
+    });
+    const DWORD returned = WaitForSingleObject(uninstalled.get(), 20000);
+    SetEvent(hold.get());
+    uninstaller.join();
+    EXPECT_EQ(returned, WAIT_OBJECT_0) << "UninstallZamrel waited on while the hook's thread was held before its loop";
+    EXPECT_EQ(WaitForSingleObject(hookThread.get(), 10000), WAIT_OBJECT_0)
+        << "the hook's thread did not end once it went on to its loop";
 }
 
 // The modifiers held are the system's when the key goes down: a Ctrl released
@@ -221,11 +269,12 @@ TEST_F(ZamrelHook, AModifierReleasedWhileUninstalledDoesNotCount) {
     ASSERT_TRUE(FSetHotKey(FTarget.get(), kDisplay, 'D', 1, kAlt));
     INPUT pressCtrl = Key(VK_CONTROL, true);
     SendInput(1, &pressCtrl, sizeof(INPUT));
-    MessagesWithin(FTarget.get(), 300);
+    // The system takes a key after the low-level hooks have seen it.
+    ASSERT_TRUE(KeyStateWithin(VK_CONTROL, true, 5000)) << "Ctrl never went down: the hook has not seen it";
     FUninstall();
     INPUT releaseCtrl = Key(VK_CONTROL, false);
     SendInput(1, &releaseCtrl, sizeof(INPUT));
-    MessagesWithin(FTarget.get(), 300);
+    ASSERT_TRUE(KeyStateWithin(VK_CONTROL, false, 5000)) << "Ctrl never went up before the hook came back";
 
     ASSERT_TRUE(FInit());
     Press({VK_MENU}, 'D');
