@@ -9,17 +9,36 @@
 #if defined(__i386__)
 
 #define _GNU_SOURCE
+#include <aio.h>
 #include <dlfcn.h>
 #include <errno.h>
+#include <mqueue.h>
+#include <netdb.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
+
+/* Where the bridge cannot do its work, the process would run on with the very fault
+ * the bridge is there to mend (threads on one another's TLS and TEB), and fail later
+ * somewhere unrelated: it stops here instead, saying why. */
+static void __attribute__((noreturn)) Stop(const char* why) {
+    static const char prefix[] = "qemu_bridge: ", suffix[] = "; the process stops\n";
+    char message[256];
+    const size_t whyLength = strnlen(why, sizeof message - sizeof prefix - sizeof suffix);
+    memcpy(message, prefix, sizeof prefix - 1);
+    memcpy(message + sizeof prefix - 1, why, whyLength);
+    memcpy(message + sizeof prefix - 1 + whyLength, suffix, sizeof suffix - 1);
+    (void)!write(STDERR_FILENO, message, sizeof prefix - 1 + whyLength + sizeof suffix - 1);   /* one line */
+    _exit(127);
+}
 
 #ifndef MAP_FIXED_NOREPLACE
 #define MAP_FIXED_NOREPLACE 0x100000
@@ -160,26 +179,22 @@ static void GiveBackSlot(void* value) {
     pthread_mutex_unlock(&gSlotLock);
 }
 
-/* Returns the thread's new %gs selector, 0 when it keeps the shared entry. */
-static unsigned short MoveGsToOwnLdtSlot(void) {
+static void MoveGsToOwnLdtSlot(void) {
     const int slot = TakeSlot();
-    if (slot < 0) return 0;   /* all taken: this thread keeps the shared entry */
+    if (slot < 0) Stop("more threads at once than the LDT slots for their %gs (511)");
     uintptr_t tcb;
     __asm__ volatile("movl %%gs:0,%0" : "=r"(tcb));   /* glibc's TCB points to itself */
     struct LdtDescriptor descriptor = {(unsigned)slot, (unsigned)tcb, 0xfffff, 1, 0, 0, 1, 0, 1};
-    if (syscall(SYS_modify_ldt, 1, &descriptor, sizeof descriptor) != 0) {
-        GiveBackSlot((void*)(uintptr_t)slot);
-        return 0;
-    }
+    if (syscall(SYS_modify_ldt, 1, &descriptor, sizeof descriptor) != 0)
+        Stop("modify_ldt refused a thread's own %gs entry");
     const unsigned short selector = (unsigned short)((slot << 3) | 7);   /* LDT, ring 3 */
     __asm__ volatile("movw %0,%%gs" : : "r"(selector));
     pthread_setspecific(gSlotKey, (void*)(uintptr_t)slot);
-    return selector;
 }
 
 __attribute__((constructor)) static void MoveMainThreadsGs(void) {
     __asm__ volatile("movw %%gs,%0" : "=r"(gGlibcSelector));
-    pthread_key_create(&gSlotKey, GiveBackSlot);
+    if (pthread_key_create(&gSlotKey, GiveBackSlot) != 0) Stop("no thread-specific key for the LDT slots");
     MoveGsToOwnLdtSlot();
 }
 
@@ -231,15 +246,52 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
     start->signalMask = callers;   /* the new thread frees start, perhaps before next returns */
     unsigned short ownSelector;
     __asm__ volatile("movw %%gs,%0" : "=r"(ownSelector));
-    const int moved = ownSelector != gGlibcSelector && PointGdtEntryAtOwnTls() == 0;
-    if (moved) __asm__ volatile("movw %0,%%gs" : : "r"(gGlibcSelector));
+    if (ownSelector == gGlibcSelector) Stop("pthread_create on a thread that was started past the bridge");
+    if (PointGdtEntryAtOwnTls() != 0) Stop("set_thread_area refused the creator's TLS entry");
+    __asm__ volatile("movw %0,%%gs" : : "r"(gGlibcSelector));
     const int result = next(thread, attributes, StartWithOwnGs, start);
-    if (moved) __asm__ volatile("movw %0,%%gs" : : "r"(ownSelector));
+    __asm__ volatile("movw %0,%%gs" : : "r"(ownSelector));
     pthread_sigmask(SIG_SETMASK, &callers, 0);
     pthread_mutex_unlock(&gCreateLock);
     if (result != 0) free(start);
     return result;
 }
+
+/* glibc also starts threads of its own, for a timer or a message queue that notifies
+ * on a thread, asynchronous I/O and asynchronous name look-up. It creates them
+ * inside the C library, past the pthread_create above, so under the bridge they would
+ * start on their creator's %gs and run on its TLS. Wine calls none of these; should
+ * anything in its process come to, it stops here. */
+int timer_create(clockid_t clock, struct sigevent* event, timer_t* timer) {
+    typedef int (*TimerCreateFn)(clockid_t, struct sigevent*, timer_t*);
+    static TimerCreateFn next;
+    if (event && event->sigev_notify == SIGEV_THREAD) Stop("timer_create with SIGEV_THREAD starts a thread inside glibc");
+    if (!next) next = (TimerCreateFn)dlsym(RTLD_NEXT, "timer_create");
+    return next(clock, event, timer);
+}
+
+int mq_notify(mqd_t queue, const struct sigevent* event) {
+    typedef int (*MqNotifyFn)(mqd_t, const struct sigevent*);
+    static MqNotifyFn next;
+    if (event && event->sigev_notify == SIGEV_THREAD) Stop("mq_notify with SIGEV_THREAD starts a thread inside glibc");
+    if (!next) next = (MqNotifyFn)dlsym(RTLD_NEXT, "mq_notify");
+    return next(queue, event);
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STOP_ON_GLIBC_THREAD(name, ...) \
+    int name(__VA_ARGS__) { Stop(#name " starts a thread inside glibc"); }
+STOP_ON_GLIBC_THREAD(aio_read, struct aiocb* request)
+STOP_ON_GLIBC_THREAD(aio_write, struct aiocb* request)
+STOP_ON_GLIBC_THREAD(aio_fsync, int operation, struct aiocb* request)
+STOP_ON_GLIBC_THREAD(lio_listio, int mode, struct aiocb* const list[], int count, struct sigevent* event)
+STOP_ON_GLIBC_THREAD(aio_read64, struct aiocb64* request)
+STOP_ON_GLIBC_THREAD(aio_write64, struct aiocb64* request)
+STOP_ON_GLIBC_THREAD(aio_fsync64, int operation, struct aiocb64* request)
+STOP_ON_GLIBC_THREAD(lio_listio64, int mode, struct aiocb64* const list[], int count, struct sigevent* event)
+STOP_ON_GLIBC_THREAD(getaddrinfo_a, int mode, struct gaicb* list[], int count, struct sigevent* event)
+#pragma GCC diagnostic pop
 
 typedef long (*SyscallFn)(long, ...);
 
