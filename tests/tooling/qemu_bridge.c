@@ -262,10 +262,14 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
  * inside the C library, past the pthread_create above, so under the bridge they would
  * start on their creator's %gs and run on its TLS. Wine calls none of these; should
  * anything in its process come to, it stops here. */
+static void StopOnThreadNotification(const struct sigevent* event, const char* why) {
+    if (event && event->sigev_notify == SIGEV_THREAD) Stop(why);
+}
+
 int timer_create(clockid_t clock, struct sigevent* event, timer_t* timer) {
     typedef int (*TimerCreateFn)(clockid_t, struct sigevent*, timer_t*);
     static TimerCreateFn next;
-    if (event && event->sigev_notify == SIGEV_THREAD) Stop("timer_create with SIGEV_THREAD starts a thread inside glibc");
+    StopOnThreadNotification(event, "timer_create with SIGEV_THREAD starts a thread inside glibc");
     if (!next) next = (TimerCreateFn)dlsym(RTLD_NEXT, "timer_create");
     return next(clock, event, timer);
 }
@@ -273,7 +277,7 @@ int timer_create(clockid_t clock, struct sigevent* event, timer_t* timer) {
 int mq_notify(mqd_t queue, const struct sigevent* event) {
     typedef int (*MqNotifyFn)(mqd_t, const struct sigevent*);
     static MqNotifyFn next;
-    if (event && event->sigev_notify == SIGEV_THREAD) Stop("mq_notify with SIGEV_THREAD starts a thread inside glibc");
+    StopOnThreadNotification(event, "mq_notify with SIGEV_THREAD starts a thread inside glibc");
     if (!next) next = (MqNotifyFn)dlsym(RTLD_NEXT, "mq_notify");
     return next(queue, event);
 }
