@@ -353,7 +353,7 @@ private:
 };
 
 TEST(LmButtonOuterGlowTextEffect, TheDisabledStyleDrawsItsLettersInTheSystemsGrayTextColour) {
-    // Wine's own gray text is clGray itself; a colour of its own tells the two apart.
+    // The session's gray text may equal clGray; a colour of its own tells the two apart.
     const COLORREF gray = RGB(0xA0, 0x30, 0x70);
     const ScopedSystemColour grayTextForNow(COLOR_GRAYTEXT, gray);
     ASSERT_EQ(GetSysColor(COLOR_GRAYTEXT), gray) << "the session kept its gray text colour";
