@@ -36,8 +36,12 @@ function(dravo_wine_session out session)
     set_property(GLOBAL APPEND PROPERTY DRAVO_WINE_SESSIONS ${session})
     add_test(NAME wine_session_start_${session} COMMAND ${emulator} --start)
     add_test(NAME wine_session_stop_${session} COMMAND ${emulator} --stop)
-    set_tests_properties(wine_session_start_${session} PROPERTIES FIXTURES_SETUP wine_session_${session})
-    set_tests_properties(wine_session_stop_${session} PROPERTIES FIXTURES_CLEANUP wine_session_${session})
+    # Bounded above the emulator's own bounds on a session's start and stop, so that
+    # a stuck start fails its tests instead of holding the run.
+    set_tests_properties(wine_session_start_${session} PROPERTIES FIXTURES_SETUP wine_session_${session}
+                         TIMEOUT 600)
+    set_tests_properties(wine_session_stop_${session} PROPERTIES FIXTURES_CLEANUP wine_session_${session}
+                         TIMEOUT 120)
   endif()
   set(${out} ${emulator} PARENT_SCOPE)
 endfunction()
