@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# ctest_output_test.sh WORK_DIR: reads made-up CTest outputs with scripts/ctest-output.sh,
+# as scripts/test does: the result line through colour codes, failures whose names
+# hold spaces, and the verdict on a rerun, which goes by the tests' names.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/ctest-output.sh"
+work=${1:?work folder}
+mkdir -p "$work"
+failures=0
+check() {   # check WHAT WANT GOT
+    if [ "$2" = "$3" ]; then
+        echo "ok: $1"
+    else
+        echo "FAILED: $1"
+        echo "  want: $2" | sed '2,$s/^/        /'
+        echo "  got:  $3" | sed '2,$s/^/        /'
+        failures=$((failures + 1))
+    fi
+}
+esc=$'\033'
+
+# The first run: three tests failed, one of them parameterised.
+cat >"$work/first" <<OUT
+      Start  7: Suite.Alpha
+ 5/9 Test  #7: Suite.Alpha ......................***Failed    0.52 sec
+ 6/9 Test  #8: Params/Suite.Beta/One  # GetParam() = One ...***Failed    0.40 sec
+ 7/9 Test  #9: Suite.Gamma .......................***Timeout 120.01 sec
+
+${esc}[0;31m67% tests passed${esc}[0;0m, 3 tests failed${esc}[0;0m out of 9
+
+The following tests FAILED:
+	  7 - Suite.Alpha (Failed)
+	  8 - Params/Suite.Beta/One  # GetParam() = One (Failed)
+	  9 - Suite.Gamma (Timeout)
+Errors while running CTest
+OUT
+check "the result line through colour codes" "67% tests passed, 3 tests failed out of 9" "$(result_line "$work/first")"
+first=$(failed_tests "$work/first")
+check "failures with their status, names with spaces whole" \
+    "Suite.Alpha	Failed
+Params/Suite.Beta/One  # GetParam() = One	Failed
+Suite.Gamma	Timeout" "$first"
+
+# verdict NAME WANT_STATUS WANT_LINES: rerun_verdict on the rerun in $work/rerun.
+verdict() {
+    local lines status=0
+    lines=$(rerun_verdict win64 "$first" "$work/rerun") || status=$?
+    check "$1: lines" "$3" "$lines"
+    check "$1: status" "$2" "$status"
+}
+
+# Every test passed again; the numbers changed since the first run.
+cat >"$work/rerun" <<'OUT'
+1/3 Test  #8: Suite.Alpha ......................   Passed    0.50 sec
+2/3 Test  #9: Params/Suite.Beta/One  # GetParam() = One ...   Passed    0.41 sec
+3/3 Test #10: Suite.Gamma .......................   Passed    3.00 sec
+
+100% tests passed, 0 tests failed out of 3
+OUT
+verdict "all passed when run again" 0 "win64: Suite.Alpha (Failed, passed when run again)
+win64: Params/Suite.Beta/One  # GetParam() = One (Failed, passed when run again)
+win64: Suite.Gamma (Timeout, passed when run again)"
+
+# The rerun picked other tests by number: one failed again, one was not run, and a
+# test that had passed failed.
+cat >"$work/rerun" <<'OUT'
+1/3 Test  #7: Suite.Alpha ......................   Passed    0.50 sec
+2/3 Test  #8: Params/Suite.Beta/One  # GetParam() = One ...***Failed    0.41 sec
+3/3 Test  #9: Suite.Delta ........................***Failed    1.00 sec
+
+33% tests passed, 2 tests failed out of 3
+
+The following tests FAILED:
+	  8 - Params/Suite.Beta/One  # GetParam() = One (Failed)
+	  9 - Suite.Delta (Failed)
+OUT
+verdict "failed again, not run again, failed only in the rerun" 1 "win64: Suite.Alpha (Failed, passed when run again)
+win64: Params/Suite.Beta/One  # GetParam() = One (Failed, failed again)
+win64: Suite.Gamma (Timeout, not run again)
+win64: Suite.Delta (failed in the rerun)"
+
+# The rerun ran two of the three and both passed: the one left out is no pass.
+cat >"$work/rerun" <<'OUT'
+1/2 Test  #7: Suite.Alpha ......................   Passed    0.50 sec
+2/2 Test  #8: Params/Suite.Beta/One  # GetParam() = One ...   Passed    0.41 sec
+
+100% tests passed, 0 tests failed out of 2
+OUT
+verdict "a test left out of the rerun" 1 "win64: Suite.Alpha (Failed, passed when run again)
+win64: Params/Suite.Beta/One  # GetParam() = One (Failed, passed when run again)
+win64: Suite.Gamma (Timeout, not run again)"
+
+[ "$failures" = 0 ]
