@@ -1,11 +1,12 @@
-# cmake -DOBJDUMP=... -DDLL=... -DALLOWED=KERNEL32.dll;USER32.dll -P check-imports.cmake
+# cmake -DOBJDUMP=... -DDLL=... -DALLOWED=kernel32.dll;user32.dll -P check-imports.cmake
 #   for a DLL that links no runtime: fails unless every DLL that the file imports
-#   from is one of ALLOWED (any case), and fails when the DLL needs load-time work
-#   that only a runtime would do: a global constructor or a TLS directory.
+#   from is one of ALLOWED (any case), and fails when the DLL needs load-time or
+#   exit-time work that only a runtime would do: a global constructor, a section of
+#   functions to call at load or exit, or a TLS directory.
 #   Each refusal names its reason on a line of its own, after the line with the
 #   DLL's path, so that the reason reads the same wherever the build folder is.
 cmake_minimum_required(VERSION 3.25)
-execute_process(COMMAND ${OBJDUMP} -p -t ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+execute_process(COMMAND ${OBJDUMP} -p -h -t ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump could not read ${DLL}")
 endif()
@@ -48,6 +49,22 @@ if(NOT constructors EQUAL 0)
   refuse("it has ${constructors} global constructor(s) (.ctors), which nothing runs without a runtime: "
          "give the global a constant initialiser, or set it from the DLL's entry point")
 endif()
+
+# The other tables of functions that a runtime calls at load or at exit, by the
+# names of the sections they link into: .CRT holds every object's .CRT$X*
+# sections, and .init_array and .fini_array may be cut to their first eight
+# characters (.init_ar, .fini_ar).
+if(NOT dump MATCHES "\nSections:\n(.*)\nSYMBOL TABLE:")
+  message(FATAL_ERROR "objdump listed no sections of ${DLL}")
+endif()
+string(REGEX MATCHALL "\n +[0-9]+ [^ \n]+" sections "\n${CMAKE_MATCH_1}")
+foreach(line IN LISTS sections)
+  string(REGEX REPLACE "^\n +[0-9]+ " "" name "${line}")
+  if(name MATCHES "^(\\.CRT|\\.init_ar|\\.fini_ar)")
+    refuse("it has a section ${name} of functions to call at load or exit, which nothing calls without "
+           "a runtime: call them from the DLL's entry point")
+  endif()
+endforeach()
 
 if(NOT dump MATCHES "Entry 9 0+ 0+ Thread Storage Directory")
   refuse("it has a TLS directory, which needs a runtime's thread-local storage support")
