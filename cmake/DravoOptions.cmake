@@ -65,11 +65,13 @@ endfunction()
 # dravo_check_after_link(<target> <script> <variable> <value>...)
 # After every link, runs cmake/<script> on the target's file with the toolchain's
 # objdump and -D<variable>=<the values as a list>; a failing script fails the build.
+# A changed script links the target again, so that the target is checked anew.
 function(dravo_check_after_link target script variable)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DDLL=$<TARGET_FILE:${target}>
             "-D${variable}=${ARGN}" -P ${CMAKE_SOURCE_DIR}/cmake/${script}
     VERBATIM)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/${script})
 endfunction()
 
 # dravo_check_exports(<target> <Name>=<ordinal>... | <ordinal>...)
