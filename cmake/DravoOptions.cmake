@@ -43,26 +43,35 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   target_compile_options(dravo_options INTERFACE -mfpmath=sse -msse2)
 endif()
 
-# dravo_no_runtime(<target> <entry>)
+# dravo_no_runtime(<target> <entry> <system library>...)
 # Links a DLL with no C or C++ runtime at all (nor exceptions, nor run-time type
 # information), entered at <entry>, a __stdcall (HINSTANCE, DWORD, LPVOID) function
-# of its own. dravo_check_runtime_free checks the result after every link.
+# of its own, and with the system libraries named. After every link the DLL is
+# checked (cmake/check-imports.cmake): its build fails when it imports from a DLL
+# other than those libraries', or needs work at load or exit that only a runtime
+# would do (a global constructor, a section of functions to call at load or exit,
+# a TLS directory).
 function(dravo_no_runtime target entry)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(entry _${entry}@12)
   endif()
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
   target_link_options(${target} PRIVATE -nostdlib -Wl,-e,${entry})
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  list(TRANSFORM ARGN APPEND .dll OUTPUT_VARIABLE dlls)
+  dravo_check_after_link(${target} check-imports.cmake ALLOWED ${dlls})
 endfunction()
 
 # dravo_check_after_link(<target> <script> <variable> <value>...)
 # After every link, runs cmake/<script> on the target's file with the toolchain's
 # objdump and -D<variable>=<the values as a list>; a failing script fails the build.
+# A changed script links the target again, so that the target is checked anew.
 function(dravo_check_after_link target script variable)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DDLL=$<TARGET_FILE:${target}>
             "-D${variable}=${ARGN}" -P ${CMAKE_SOURCE_DIR}/cmake/${script}
     VERBATIM)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/${script})
 endfunction()
 
 # dravo_check_exports(<target> <Name>=<ordinal>... | <ordinal>...)
@@ -71,13 +80,6 @@ endfunction()
 # ordinals, unless the DLL exports exactly those, by ordinal only.
 function(dravo_check_exports target)
   dravo_check_after_link(${target} check-exports.cmake EXPORTS ${ARGN})
-endfunction()
-
-# dravo_check_runtime_free(<target> <DLL name>...)
-# After every link, fails the build unless the DLL imports only from the DLLs
-# named, has no global constructor and no TLS directory (cmake/check-imports.cmake).
-function(dravo_check_runtime_free target)
-  dravo_check_after_link(${target} check-imports.cmake ALLOWED ${ARGN})
 endfunction()
 
 # dravo_add_dll(<name> [NO_RUNTIME] SOURCES <files incl. the .def> LIBS <targets> EXPORTS <as for dravo_check_exports>)

@@ -1,6 +1,6 @@
 // A DLL linked as VyACPINotify.dll is, without a runtime, that holds a global
-// which needs a constructor: the check that runs after VyACPINotify.dll's link
-// must refuse it (see tests/notifier/CMakeLists.txt).
+// which needs a constructor: the check that runs after the link of a DLL marked
+// to run without a runtime must refuse it (see CMakeLists.txt here).
 #include <windows.h>
 
 namespace {
