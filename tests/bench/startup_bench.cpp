@@ -1,11 +1,15 @@
-// Start-up of the shipped DravoRuza.exe against a minimal Win32 tray program, both
+// Start-up of the shipped DravoRuza.exe against two minimal Win32 tray programs, all
 // run here under the same Wine. The program runs from a copy of a folder laid out
 // as dist/ (the stripped files and the skins), given as the argument; without one,
-// from the build's own files. Printed side by side, each with its ratio to the
-// minimal program: the time from process start to the hidden main window and to
-// the tray icon, the private memory after start and after the main window has been
-// shown and hidden once, and the CPU time over 10 idle seconds. Not a test: it
-// prints figures.
+// from the build's own files. The minimal programs (minimal_window.cpp) have a
+// hidden window and a tray icon; one of them also keeps a low-level keyboard hook on
+// a thread of its own, as DravoRuza does through the keyboard-hook library, which
+// under Wine costs the process most of a megabyte of private memory: the memory
+// target is judged against that one. Printed side by side, with DravoRuza's ratio
+// to each: the time from process start to the hidden main window and to the tray
+// icon, the private memory after start and after the main window has been shown
+// and hidden once, and the CPU time over 10 idle seconds. Not a test: it prints
+// figures.
 //
 // The program's tray icon is in the notification area once the tray menu's caption
 // is translated (the menu is built right after the icon is added): that line of the
@@ -28,13 +32,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 3;
+// Runs of each program, taken in turn; the start-up times vary most and take the
+// median of all of them. The private memory varies by a few KB and is read in the
+// last runs only, as it needs the process to settle first; the last run also
+// idles and shows the window.
+constexpr int kRuns = 21;
+constexpr int kMemoryRuns = 3;
 constexpr int kIdleSeconds = 10;
 constexpr double kTimeTarget = 1.5;
 constexpr double kMemoryTarget = 2.0;
 // The main window's close button: its top-left corner in the window, and its skin.
 constexpr POINT kCloseButton = {527, 19};
 constexpr wchar_t kCloseButtonSkin[] = L"resource\\button\\x_n.png";
+
+enum class Extent { kTimes, kMemory, kEverything };
+
+Extent ExtentOfRun(int run) {
+    if (run == kRuns - 1) return Extent::kEverything;
+    return run >= kRuns - kMemoryRuns ? Extent::kMemory : Extent::kTimes;
+}
 
 struct Figures {
     double windowMs = -1;
@@ -100,7 +116,7 @@ bool ShowAndHideMainWindow(drive::ProgramFolder& folder, DWORD processId) {
     return true;
 }
 
-Figures MeasureProgram(const std::wstring& source, bool last) {
+Figures MeasureProgram(const std::wstring& source, Extent extent) {
     Figures figures;
     std::unique_ptr<drive::ProgramFolder> folder =
         source.empty() ? std::make_unique<drive::ProgramFolder>()
@@ -113,9 +129,11 @@ Figures MeasureProgram(const std::wstring& source, bool last) {
     if (drive::WaitUntil([&] { return !folder->LogLines("Lingwa VyTranslateStr key=\"Exit\"").empty(); }, 20000))
         figures.trayMs = MsSince(start);
     drive::WaitUntil([&] { return !folder->LogLines("vyraservice").empty(); }, 20000);
-    Sleep(1000);   // the status query at the end of the start
-    figures.startKb = PrivateKb(program.Id());
-    if (last) {
+    if (extent != Extent::kTimes) {
+        Sleep(1000);   // the status query at the end of the start
+        figures.startKb = PrivateKb(program.Id());
+    }
+    if (extent == Extent::kEverything) {
         figures.idleCpuMs = IdleCpuMs(program.Id());
         if (ShowAndHideMainWindow(*folder, program.Id())) {
             Sleep(1000);
@@ -127,27 +145,46 @@ Figures MeasureProgram(const std::wstring& source, bool last) {
     return figures;
 }
 
-Figures MeasureMinimal(const std::wstring& minimalExe, bool last) {
+Figures MeasureMinimal(const std::wstring& minimalExe, const wchar_t* arguments, Extent extent) {
     Figures figures;
     const Clock::time_point start = Clock::now();
-    drive::ChildProcess program(minimalExe, L"", L"");
+    drive::ChildProcess program(minimalExe, arguments, L"");
     if (!program.Started()) return figures;
     if (drive::WaitUntil([&] { return WindowOfProcess(L"DravoBenchMinimal", nullptr, program.Id()); }, 20000))
         figures.windowMs = MsSince(start);
     if (drive::WaitUntil([&] { return WindowOfProcess(L"DravoBenchMinimal", L"ready", program.Id()); }, 20000))
         figures.trayMs = MsSince(start);
-    Sleep(1000);
-    figures.startKb = PrivateKb(program.Id());
-    figures.shownKb = figures.startKb;   // it has no window to show
-    if (last) figures.idleCpuMs = IdleCpuMs(program.Id());
+    if (extent != Extent::kTimes) {
+        Sleep(1000);
+        figures.startKb = PrivateKb(program.Id());
+    }
+    if (extent == Extent::kEverything) {
+        figures.shownKb = figures.startKb;   // it has no window to show
+        figures.idleCpuMs = IdleCpuMs(program.Id());
+    }
     PostMessageW(WindowOfProcess(L"DravoBenchMinimal", nullptr, program.Id()), WM_CLOSE, 0, 0);
     program.WaitForExit(10000);
     return figures;
 }
 
-double Median(std::vector<double> values) {
+// The median of the values that were measured; -1 when none was.
+double Median(const std::vector<Figures>& runs, double Figures::*figure) {
+    std::vector<double> values;
+    for (const Figures& run : runs)
+        if (run.*figure >= 0) values.push_back(run.*figure);
+    if (values.empty()) return -1;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The start figures as medians of the runs that measured them; the others come from
+// the last run alone.
+Figures Summary(const std::vector<Figures>& runs) {
+    Figures summary = runs.back();
+    summary.windowMs = Median(runs, &Figures::windowMs);
+    summary.trayMs = Median(runs, &Figures::trayMs);
+    summary.startKb = Median(runs, &Figures::startKb);
+    return summary;
 }
 
 std::wstring ExeFolder() {
@@ -165,16 +202,35 @@ std::wstring WindowsFolder(std::wstring path) {
     return path;
 }
 
-void PrintRow(const char* what, double program, double minimal, const char* unit, double target) {
-    std::printf("  %-30s %9.1f %s %9.1f %s", what, program, unit, minimal, unit);
-    if (program < 0 || minimal < 0) {
-        std::printf("   not measured\n");
-    } else if (minimal <= 0) {
-        std::printf("   ratio -\n");
-    } else {
-        const double ratio = program / minimal;
-        std::printf("   ratio %.2f%s\n", ratio, target > 0 && ratio > target ? "  ABOVE TARGET" : "");
+std::string Ratio(double program, double floor) {
+    if (program < 0 || floor <= 0) return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", program / floor);
+    return text;
+}
+
+enum Floor { kHookThread, kOneThread, kNoFloor };
+constexpr const char* kFloorNames[] = {"the hook-thread program", "the one-thread program"};
+
+struct Summaries {
+    Figures program;
+    Figures floors[2];   // by Floor
+};
+
+// One figure of DravoRuza beside both minimal programs' and its ratio to each; the
+// target, if any, is judged against the floor given.
+void PrintRow(const char* what, const char* unit, const Summaries& summaries, double Figures::*figure, double target,
+              Floor judged) {
+    const double program = summaries.program.*figure;
+    std::printf("  %-30s %9.1f %s", what, program, unit);
+    for (const Figures& floor : summaries.floors)
+        std::printf("   %9.1f %s %5s", floor.*figure, unit, Ratio(program, floor.*figure).c_str());
+    if (judged != kNoFloor) {
+        const double floor = summaries.floors[judged].*figure;
+        if (program >= 0 && floor > 0 && program / floor > target)
+            std::printf("  ABOVE TARGET against %s", kFloorNames[judged]);
     }
+    std::printf("\n");
 }
 
 }  // namespace
@@ -182,28 +238,29 @@ void PrintRow(const char* what, double program, double minimal, const char* unit
 extern "C" int wmain(int argc, wchar_t** argv) {
     const std::wstring source = argc > 1 ? WindowsFolder(argv[1]) : std::wstring();
     const std::wstring minimalExe = ExeFolder() + L"minimal_window.exe";
-    std::vector<double> programWindow, programTray, minimalWindow, minimalTray;
-    Figures program, minimal;
+    std::vector<Figures> program, hookThread, oneThread;
+    // In turn, so that a slower or faster spell of the machine falls on all three alike.
     for (int run = 0; run < kRuns; ++run) {
-        const bool last = run == kRuns - 1;
-        minimal = MeasureMinimal(minimalExe, last);
-        program = MeasureProgram(source, last);
-        minimalWindow.push_back(minimal.windowMs);
-        minimalTray.push_back(minimal.trayMs);
-        programWindow.push_back(program.windowMs);
-        programTray.push_back(program.trayMs);
+        const Extent extent = ExtentOfRun(run);
+        program.push_back(MeasureProgram(source, extent));
+        hookThread.push_back(MeasureMinimal(minimalExe, L"--hook-thread", extent));
+        oneThread.push_back(MeasureMinimal(minimalExe, L"", extent));
     }
-    std::printf("start-up under Wine of DravoRuza from %ls against a minimal tray program\n",
+    const Summaries summaries{Summary(program), {Summary(hookThread), Summary(oneThread)}};
+    std::printf("start-up under Wine of DravoRuza from %ls against two minimal tray programs\n",
                 source.empty() ? L"the build's files (not stripped)" : source.c_str());
-    std::printf("(times: median of %d runs, target %.1f times; memory: target %.1f times)\n", kRuns, kTimeTarget,
-                kMemoryTarget);
-    std::printf("  %-30s %12s %12s\n", "", "DravoRuza", "minimal");
-    PrintRow("hidden main window", Median(programWindow), Median(minimalWindow), "ms", kTimeTarget);
-    PrintRow("tray icon added", Median(programTray), Median(minimalTray), "ms", kTimeTarget);
-    PrintRow("private memory after start", program.startKb, minimal.startKb, "KB", kMemoryTarget);
-    PrintRow("... after showing the window", program.shownKb, minimal.shownKb, "KB", 0);
+    std::printf("(a hidden window, a tray icon and a message loop; the first also keeps a low-level keyboard hook\n"
+                " on a thread of its own, as DravoRuza does. Runs taken in turn; times: median of %d runs of each,\n"
+                " memory: of the last %d; the last run also idles and shows the window. Targets: start-up within\n"
+                " %.1f times %s, private memory within %.1f times %s)\n",
+                kRuns, kMemoryRuns, kTimeTarget, kFloorNames[kOneThread], kMemoryTarget, kFloorNames[kHookThread]);
+    std::printf("  %-30s %12s   %-21s   %-21s\n", "", "DravoRuza", "minimal, hook thread", "minimal, one thread");
+    PrintRow("hidden main window", "ms", summaries, &Figures::windowMs, kTimeTarget, kOneThread);
+    PrintRow("tray icon added", "ms", summaries, &Figures::trayMs, kTimeTarget, kOneThread);
+    PrintRow("private memory after start", "KB", summaries, &Figures::startKb, kMemoryTarget, kHookThread);
+    PrintRow("... after showing the window", "KB", summaries, &Figures::shownKb, 0, kNoFloor);
     char idle[40];
     std::snprintf(idle, sizeof idle, "CPU over %d s idle", kIdleSeconds);
-    PrintRow(idle, program.idleCpuMs, minimal.idleCpuMs, "ms", 0);
+    PrintRow(idle, "ms", summaries, &Figures::idleCpuMs, 0, kNoFloor);
     return 0;
 }
