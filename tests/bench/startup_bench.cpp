@@ -33,10 +33,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Runs of each program, taken in turn; the start-up times vary most and take the
-// median of all of them. The private memory varies by a few KB and is read in the
+// median of all of them, which is enough for their ratios to agree from one
+// benchmark to the next within about a tenth on a quiet machine. The private memory varies by a few KB and is read in the
 // last runs only, as it needs the process to settle first; the last run also
 // idles and shows the window.
-constexpr int kRuns = 21;
+constexpr int kRuns = 31;
 constexpr int kMemoryRuns = 3;
 constexpr int kIdleSeconds = 10;
 constexpr double kTimeTarget = 1.5;
@@ -167,24 +168,31 @@ Figures MeasureMinimal(const std::wstring& minimalExe, const wchar_t* arguments,
     return figures;
 }
 
-// The median of the values that were measured; -1 when none was.
-double Median(const std::vector<Figures>& runs, double Figures::*figure) {
-    std::vector<double> values;
-    for (const Figures& run : runs)
-        if (run.*figure >= 0) values.push_back(run.*figure);
+// -1 when there is none.
+double Median(std::vector<double> values) {
     if (values.empty()) return -1;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-// The start figures as medians of the runs that measured them; the others come from
-// the last run alone.
-Figures Summary(const std::vector<Figures>& runs) {
-    Figures summary = runs.back();
-    summary.windowMs = Median(runs, &Figures::windowMs);
-    summary.trayMs = Median(runs, &Figures::trayMs);
-    summary.startKb = Median(runs, &Figures::startKb);
-    return summary;
+// The figure in the runs that measured it.
+std::vector<double> Measured(const std::vector<Figures>& runs, double Figures::*figure) {
+    std::vector<double> values;
+    for (const Figures& run : runs)
+        if (run.*figure >= 0) values.push_back(run.*figure);
+    return values;
+}
+
+// The program's figure over the floor's, run by run: the two runs of a ratio follow
+// one another, so that a slower or faster spell of the machine falls on both.
+std::vector<double> RatiosByRun(const std::vector<Figures>& program, const std::vector<Figures>& floor,
+                                double Figures::*figure) {
+    std::vector<double> ratios;
+    for (size_t run = 0; run < program.size() && run < floor.size(); ++run) {
+        if (program[run].*figure >= 0 && floor[run].*figure > 0)
+            ratios.push_back(program[run].*figure / floor[run].*figure);
+    }
+    return ratios;
 }
 
 std::wstring ExeFolder() {
@@ -202,34 +210,33 @@ std::wstring WindowsFolder(std::wstring path) {
     return path;
 }
 
-std::string Ratio(double program, double floor) {
-    if (program < 0 || floor <= 0) return "-";
+std::string RatioText(double ratio) {
+    if (ratio < 0) return "-";
     char text[16];
-    std::snprintf(text, sizeof text, "%.2f", program / floor);
+    std::snprintf(text, sizeof text, "%.2f", ratio);
     return text;
 }
 
 enum Floor { kHookThread, kOneThread, kNoFloor };
 constexpr const char* kFloorNames[] = {"the hook-thread program", "the one-thread program"};
 
-struct Summaries {
-    Figures program;
-    Figures floors[2];   // by Floor
+struct Runs {
+    std::vector<Figures> program;
+    std::vector<Figures> floors[2];   // by Floor
 };
 
 // One figure of DravoRuza beside both minimal programs' and its ratio to each; the
 // target, if any, is judged against the floor given.
-void PrintRow(const char* what, const char* unit, const Summaries& summaries, double Figures::*figure, double target,
+void PrintRow(const char* what, const char* unit, const Runs& runs, double Figures::*figure, double target,
               Floor judged) {
-    const double program = summaries.program.*figure;
-    std::printf("  %-30s %9.1f %s", what, program, unit);
-    for (const Figures& floor : summaries.floors)
-        std::printf("   %9.1f %s %5s", floor.*figure, unit, Ratio(program, floor.*figure).c_str());
-    if (judged != kNoFloor) {
-        const double floor = summaries.floors[judged].*figure;
-        if (program >= 0 && floor > 0 && program / floor > target)
-            std::printf("  ABOVE TARGET against %s", kFloorNames[judged]);
+    std::printf("  %-30s %9.1f %s", what, Median(Measured(runs.program, figure)), unit);
+    double judgedRatio = -1;
+    for (int floor = kHookThread; floor <= kOneThread; ++floor) {
+        const double ratio = Median(RatiosByRun(runs.program, runs.floors[floor], figure));
+        std::printf("   %9.1f %s %5s", Median(Measured(runs.floors[floor], figure)), unit, RatioText(ratio).c_str());
+        if (floor == judged) judgedRatio = ratio;
     }
+    if (judged != kNoFloor && judgedRatio > target) std::printf("  ABOVE TARGET against %s", kFloorNames[judged]);
     std::printf("\n");
 }
 
@@ -238,29 +245,28 @@ void PrintRow(const char* what, const char* unit, const Summaries& summaries, do
 extern "C" int wmain(int argc, wchar_t** argv) {
     const std::wstring source = argc > 1 ? WindowsFolder(argv[1]) : std::wstring();
     const std::wstring minimalExe = ExeFolder() + L"minimal_window.exe";
-    std::vector<Figures> program, hookThread, oneThread;
-    // In turn, so that a slower or faster spell of the machine falls on all three alike.
+    Runs runs;
     for (int run = 0; run < kRuns; ++run) {
         const Extent extent = ExtentOfRun(run);
-        program.push_back(MeasureProgram(source, extent));
-        hookThread.push_back(MeasureMinimal(minimalExe, L"--hook-thread", extent));
-        oneThread.push_back(MeasureMinimal(minimalExe, L"", extent));
+        runs.program.push_back(MeasureProgram(source, extent));
+        runs.floors[kHookThread].push_back(MeasureMinimal(minimalExe, L"--hook-thread", extent));
+        runs.floors[kOneThread].push_back(MeasureMinimal(minimalExe, L"", extent));
     }
-    const Summaries summaries{Summary(program), {Summary(hookThread), Summary(oneThread)}};
     std::printf("start-up under Wine of DravoRuza from %ls against two minimal tray programs\n",
                 source.empty() ? L"the build's files (not stripped)" : source.c_str());
     std::printf("(a hidden window, a tray icon and a message loop; the first also keeps a low-level keyboard hook\n"
-                " on a thread of its own, as DravoRuza does. Runs taken in turn; times: median of %d runs of each,\n"
-                " memory: of the last %d; the last run also idles and shows the window. Targets: start-up within\n"
-                " %.1f times %s, private memory within %.1f times %s)\n",
+                " on a thread of its own, as DravoRuza does. The three run in turn; times: median of %d runs of each,\n"
+                " memory: of the last %d, and each ratio the median of those of the runs in turn; the last run also\n"
+                " idles and shows the window. Targets: start-up within %.1f times %s, private memory\n"
+                " within %.1f times %s)\n",
                 kRuns, kMemoryRuns, kTimeTarget, kFloorNames[kOneThread], kMemoryTarget, kFloorNames[kHookThread]);
     std::printf("  %-30s %12s   %-21s   %-21s\n", "", "DravoRuza", "minimal, hook thread", "minimal, one thread");
-    PrintRow("hidden main window", "ms", summaries, &Figures::windowMs, kTimeTarget, kOneThread);
-    PrintRow("tray icon added", "ms", summaries, &Figures::trayMs, kTimeTarget, kOneThread);
-    PrintRow("private memory after start", "KB", summaries, &Figures::startKb, kMemoryTarget, kHookThread);
-    PrintRow("... after showing the window", "KB", summaries, &Figures::shownKb, 0, kNoFloor);
+    PrintRow("hidden main window", "ms", runs, &Figures::windowMs, kTimeTarget, kOneThread);
+    PrintRow("tray icon added", "ms", runs, &Figures::trayMs, kTimeTarget, kOneThread);
+    PrintRow("private memory after start", "KB", runs, &Figures::startKb, kMemoryTarget, kHookThread);
+    PrintRow("... after showing the window", "KB", runs, &Figures::shownKb, 0, kNoFloor);
     char idle[40];
     std::snprintf(idle, sizeof idle, "CPU over %d s idle", kIdleSeconds);
-    PrintRow(idle, "ms", summaries, &Figures::idleCpuMs, 0, kNoFloor);
+    PrintRow(idle, "ms", runs, &Figures::idleCpuMs, 0, kNoFloor);
     return 0;
 }
