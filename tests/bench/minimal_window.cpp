@@ -1,11 +1,64 @@
-// The yardstick of the start-up benchmark: a minimal Win32 program that makes a
-// hidden window, adds a tray icon for it and runs its message loop. Its caption
+// The yardsticks of the start-up benchmark: a minimal Win32 program that makes a
+// hidden window, adds a tray icon for it and runs its message loop. Given
+// --hook-thread, it first starts a thread that keeps a low-level keyboard hook and
+// runs a message loop of its own, as a tray program with hot keys must (a low-level
+// hook on a thread that is slow to answer is removed by the system). Its caption
 // becomes "ready" once the icon is added; WM_CLOSE ends it.
 #include <windows.h>
 
 #include <shellapi.h>
 
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
 namespace {
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using KernelHandle = std::unique_ptr<void, HandleCloser>;
+
+struct HookRemover {
+    void operator()(HHOOK hook) const { UnhookWindowsHookEx(hook); }
+};
+using HookHandle = std::unique_ptr<std::remove_pointer_t<HHOOK>, HookRemover>;
+
+LRESULT CALLBACK PassKeyOn(int code, WPARAM wParam, LPARAM lParam) {
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+DWORD WINAPI KeepHook(void* ready) {
+    const HookHandle hook(SetWindowsHookExW(WH_KEYBOARD_LL, PassKeyOn, GetModuleHandleW(nullptr), 0));
+    MSG msg;
+    PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);   // the queue exists before WM_QUIT is posted
+    SetEvent(ready);
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
+}
+
+// The hook's thread from start to end: it runs once its hook is in place, and ends
+// with this object.
+class HookThread {
+public:
+    HookThread() {
+        const KernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!ready) return;
+        FThread.reset(CreateThread(nullptr, 0, KeepHook, ready.get(), 0, &FId));
+        if (FThread) WaitForSingleObject(ready.get(), INFINITE);
+    }
+    ~HookThread() {
+        if (!FThread) return;
+        PostThreadMessageW(FId, WM_QUIT, 0, 0);
+        WaitForSingleObject(FThread.get(), 5000);
+    }
+    HookThread(const HookThread&) = delete;
+    HookThread& operator=(const HookThread&) = delete;
+
+private:
+    KernelHandle FThread;
+    DWORD FId = 0;
+};
 
 LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CLOSE) {
@@ -15,9 +68,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(window, msg, wParam, lParam);
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int RunTrayWindow(HINSTANCE instance) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
@@ -39,4 +90,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Shell_NotifyIconW(NIM_DELETE, &icon);
     DestroyWindow(window);
     return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    if (std::strcmp(commandLine, "--hook-thread") != 0) return RunTrayWindow(instance);
+    const HookThread hook;
+    return RunTrayWindow(instance);
 }

@@ -1,11 +1,15 @@
-// Start-up of the shipped DravoRuza.exe against a minimal Win32 tray program, both
+// Start-up of the shipped DravoRuza.exe against two minimal Win32 tray programs, all
 // run here under the same Wine. The program runs from a copy of a folder laid out
 // as dist/ (the stripped files and the skins), given as the argument; without one,
-// from the build's own files. Printed side by side, each with its ratio to the
-// minimal program: the time from process start to the hidden main window and to
-// the tray icon, the private memory after start and after the main window has been
-// shown and hidden once, and the CPU time over 10 idle seconds. Not a test: it
-// prints figures.
+// from the build's own files. The minimal programs (minimal_window.cpp) have a
+// hidden window and a tray icon; one of them also keeps a low-level keyboard hook on
+// a thread of its own, as DravoRuza does through the keyboard-hook library, which
+// under Wine costs the process most of a megabyte of private memory: the memory
+// target is judged against that one. Printed side by side, with DravoRuza's ratio
+// to each: the time from process start to the hidden main window and to the tray
+// icon, the private memory after start and after the main window has been shown
+// and hidden once, and the CPU time over 10 idle seconds. Not a test: it prints
+// figures.
 //
 // The program's tray icon is in the notification area once the tray menu's caption
 // is translated (the menu is built right after the icon is added): that line of the
@@ -28,13 +32,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 3;
+// Runs of each program, taken in turn. The start-up times vary most and take all
+// runs: with 31, the ratios of one benchmark and the next came within about a
+// tenth of each other unless the machine's load changed between them (more load
+// pulls them towards 1). The private memory varies by a few KB and is read in the
+// last runs only, as it needs the process to settle first; the last run also
+// idles and shows the window.
+constexpr int kRuns = 31;
+constexpr int kMemoryRuns = 3;
 constexpr int kIdleSeconds = 10;
 constexpr double kTimeTarget = 1.5;
 constexpr double kMemoryTarget = 2.0;
 // The main window's close button: its top-left corner in the window, and its skin.
 constexpr POINT kCloseButton = {527, 19};
 constexpr wchar_t kCloseButtonSkin[] = L"resource\\button\\x_n.png";
+
+enum class Extent { kTimes, kMemory, kEverything };
+
+Extent ExtentOfRun(int run) {
+    if (run == kRuns - 1) return Extent::kEverything;
+    return run >= kRuns - kMemoryRuns ? Extent::kMemory : Extent::kTimes;
+}
 
 struct Figures {
     double windowMs = -1;
@@ -100,7 +118,7 @@ bool ShowAndHideMainWindow(drive::ProgramFolder& folder, DWORD processId) {
     return true;
 }
 
-Figures MeasureProgram(const std::wstring& source, bool last) {
+Figures MeasureProgram(const std::wstring& source, Extent extent) {
     Figures figures;
     std::unique_ptr<drive::ProgramFolder> folder =
         source.empty() ? std::make_unique<drive::ProgramFolder>()
@@ -113,9 +131,11 @@ Figures MeasureProgram(const std::wstring& source, bool last) {
     if (drive::WaitUntil([&] { return !folder->LogLines("Lingwa VyTranslateStr key=\"Exit\"").empty(); }, 20000))
         figures.trayMs = MsSince(start);
     drive::WaitUntil([&] { return !folder->LogLines("vyraservice").empty(); }, 20000);
-    Sleep(1000);   // the status query at the end of the start
-    figures.startKb = PrivateKb(program.Id());
-    if (last) {
+    if (extent != Extent::kTimes) {
+        Sleep(1000);   // the status query at the end of the start
+        figures.startKb = PrivateKb(program.Id());
+    }
+    if (extent == Extent::kEverything) {
         figures.idleCpuMs = IdleCpuMs(program.Id());
         if (ShowAndHideMainWindow(*folder, program.Id())) {
             Sleep(1000);
@@ -127,27 +147,53 @@ Figures MeasureProgram(const std::wstring& source, bool last) {
     return figures;
 }
 
-Figures MeasureMinimal(const std::wstring& minimalExe, bool last) {
+Figures MeasureMinimal(const std::wstring& minimalExe, const wchar_t* arguments, Extent extent) {
     Figures figures;
     const Clock::time_point start = Clock::now();
-    drive::ChildProcess program(minimalExe, L"", L"");
+    drive::ChildProcess program(minimalExe, arguments, L"");
     if (!program.Started()) return figures;
     if (drive::WaitUntil([&] { return WindowOfProcess(L"DravoBenchMinimal", nullptr, program.Id()); }, 20000))
         figures.windowMs = MsSince(start);
     if (drive::WaitUntil([&] { return WindowOfProcess(L"DravoBenchMinimal", L"ready", program.Id()); }, 20000))
         figures.trayMs = MsSince(start);
-    Sleep(1000);
-    figures.startKb = PrivateKb(program.Id());
-    figures.shownKb = figures.startKb;   // it has no window to show
-    if (last) figures.idleCpuMs = IdleCpuMs(program.Id());
+    if (extent != Extent::kTimes) {
+        Sleep(1000);
+        figures.startKb = PrivateKb(program.Id());
+    }
+    if (extent == Extent::kEverything) {
+        figures.shownKb = figures.startKb;   // it has no window to show
+        figures.idleCpuMs = IdleCpuMs(program.Id());
+    }
     PostMessageW(WindowOfProcess(L"DravoBenchMinimal", nullptr, program.Id()), WM_CLOSE, 0, 0);
     program.WaitForExit(10000);
     return figures;
 }
 
+// -1 when there is none.
 double Median(std::vector<double> values) {
+    if (values.empty()) return -1;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The figure in the runs that measured it.
+std::vector<double> Measured(const std::vector<Figures>& runs, double Figures::*figure) {
+    std::vector<double> values;
+    for (const Figures& run : runs)
+        if (run.*figure >= 0) values.push_back(run.*figure);
+    return values;
+}
+
+// The program's figure over the floor's, run by run: the two runs of a ratio follow
+// one another, so that a slower or faster spell of the machine falls on both.
+std::vector<double> RatiosByRun(const std::vector<Figures>& program, const std::vector<Figures>& floor,
+                                double Figures::*figure) {
+    std::vector<double> ratios;
+    for (size_t run = 0; run < program.size() && run < floor.size(); ++run) {
+        if (program[run].*figure >= 0 && floor[run].*figure > 0)
+            ratios.push_back(program[run].*figure / floor[run].*figure);
+    }
+    return ratios;
 }
 
 std::wstring ExeFolder() {
@@ -165,16 +211,34 @@ std::wstring WindowsFolder(std::wstring path) {
     return path;
 }
 
-void PrintRow(const char* what, double program, double minimal, const char* unit, double target) {
-    std::printf("  %-30s %9.1f %s %9.1f %s", what, program, unit, minimal, unit);
-    if (program < 0 || minimal < 0) {
-        std::printf("   not measured\n");
-    } else if (minimal <= 0) {
-        std::printf("   ratio -\n");
-    } else {
-        const double ratio = program / minimal;
-        std::printf("   ratio %.2f%s\n", ratio, target > 0 && ratio > target ? "  ABOVE TARGET" : "");
+std::string RatioText(double ratio) {
+    if (ratio < 0) return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", ratio);
+    return text;
+}
+
+enum Floor { kHookThread, kOneThread, kNoFloor };
+constexpr const char* kFloorNames[] = {"the hook-thread program", "the one-thread program"};
+
+struct Runs {
+    std::vector<Figures> program;
+    std::vector<Figures> floors[2];   // by Floor
+};
+
+// One figure of DravoRuza beside both minimal programs' and its ratio to each; the
+// target, if any, is judged against the floor given.
+void PrintRow(const char* what, const char* unit, const Runs& runs, double Figures::*figure, double target,
+              Floor judged) {
+    std::printf("  %-30s %9.1f %s", what, Median(Measured(runs.program, figure)), unit);
+    double judgedRatio = -1;
+    for (int floor = kHookThread; floor <= kOneThread; ++floor) {
+        const double ratio = Median(RatiosByRun(runs.program, runs.floors[floor], figure));
+        std::printf("   %9.1f %s %5s", Median(Measured(runs.floors[floor], figure)), unit, RatioText(ratio).c_str());
+        if (floor == judged) judgedRatio = ratio;
     }
+    if (judged != kNoFloor && judgedRatio > target) std::printf("  ABOVE TARGET against %s", kFloorNames[judged]);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -182,28 +246,28 @@ void PrintRow(const char* what, double program, double minimal, const char* unit
 extern "C" int wmain(int argc, wchar_t** argv) {
     const std::wstring source = argc > 1 ? WindowsFolder(argv[1]) : std::wstring();
     const std::wstring minimalExe = ExeFolder() + L"minimal_window.exe";
-    std::vector<double> programWindow, programTray, minimalWindow, minimalTray;
-    Figures program, minimal;
+    Runs runs;
     for (int run = 0; run < kRuns; ++run) {
-        const bool last = run == kRuns - 1;
-        minimal = MeasureMinimal(minimalExe, last);
-        program = MeasureProgram(source, last);
-        minimalWindow.push_back(minimal.windowMs);
-        minimalTray.push_back(minimal.trayMs);
-        programWindow.push_back(program.windowMs);
-        programTray.push_back(program.trayMs);
+        const Extent extent = ExtentOfRun(run);
+        runs.program.push_back(MeasureProgram(source, extent));
+        runs.floors[kHookThread].push_back(MeasureMinimal(minimalExe, L"--hook-thread", extent));
+        runs.floors[kOneThread].push_back(MeasureMinimal(minimalExe, L"", extent));
     }
-    std::printf("start-up under Wine of DravoRuza from %ls against a minimal tray program\n",
+    std::printf("start-up under Wine of DravoRuza from %ls against two minimal tray programs\n",
                 source.empty() ? L"the build's files (not stripped)" : source.c_str());
-    std::printf("(times: median of %d runs, target %.1f times; memory: target %.1f times)\n", kRuns, kTimeTarget,
-                kMemoryTarget);
-    std::printf("  %-30s %12s %12s\n", "", "DravoRuza", "minimal");
-    PrintRow("hidden main window", Median(programWindow), Median(minimalWindow), "ms", kTimeTarget);
-    PrintRow("tray icon added", Median(programTray), Median(minimalTray), "ms", kTimeTarget);
-    PrintRow("private memory after start", program.startKb, minimal.startKb, "KB", kMemoryTarget);
-    PrintRow("... after showing the window", program.shownKb, minimal.shownKb, "KB", 0);
+    std::printf("(a hidden window, a tray icon and a message loop; the first also keeps a low-level keyboard hook\n"
+                " on a thread of its own, as DravoRuza does. The three run in turn; times: median of %d runs of each,\n"
+                " memory: of the last %d, and each ratio the median of those of the runs in turn; the last run also\n"
+                " idles and shows the window. Targets: start-up within %.1f times %s, private memory\n"
+                " within %.1f times %s)\n",
+                kRuns, kMemoryRuns, kTimeTarget, kFloorNames[kOneThread], kMemoryTarget, kFloorNames[kHookThread]);
+    std::printf("  %-30s %12s   %-21s   %-21s\n", "", "DravoRuza", "minimal, hook thread", "minimal, one thread");
+    PrintRow("hidden main window", "ms", runs, &Figures::windowMs, kTimeTarget, kOneThread);
+    PrintRow("tray icon added", "ms", runs, &Figures::trayMs, kTimeTarget, kOneThread);
+    PrintRow("private memory after start", "KB", runs, &Figures::startKb, kMemoryTarget, kHookThread);
+    PrintRow("... after showing the window", "KB", runs, &Figures::shownKb, 0, kNoFloor);
     char idle[40];
     std::snprintf(idle, sizeof idle, "CPU over %d s idle", kIdleSeconds);
-    PrintRow(idle, program.idleCpuMs, minimal.idleCpuMs, "ms", 0);
+    PrintRow(idle, "ms", runs, &Figures::idleCpuMs, 0, kNoFloor);
     return 0;
 }
