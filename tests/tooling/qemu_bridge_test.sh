@@ -19,7 +19,7 @@ failures=0
 expect() {
     local want=$1 why=$2 status=0
     shift 2
-    qemu-i386-static -E LD_PRELOAD="$work/qemu_bridge.so" "$work/qemu_bridge_test" "$@" \
+    qemu-i386 -E LD_PRELOAD="$work/qemu_bridge.so" "$work/qemu_bridge_test" "$@" \
         >"$work/out" 2>"$work/err" || status=$?
     local line="qemu_bridge: $why; the process stops"
     if [ "$status" != "$want" ] || { [ -n "$why" ] && ! grep -qxF -- "$line" "$work/err"; }; then
