@@ -8,6 +8,7 @@
 #include "Layout.h"
 #include "VYACPI.h"
 #include "Warning.h"
+#include "WindowScopes.h"
 #include "lingwa.h"
 #include "shadow.h"
 #include "vyraservice.h"
@@ -19,8 +20,9 @@ namespace {
 constexpr int kUserBalloonIcon = 4;
 const wchar_t* const kTrayMenuKeys[] = {L"Exit"};
 constexpr std::intptr_t kExitItemTag = 0;
-// Posted by the controller's shell window to itself when the shell has restarted.
-constexpr UINT kShellRestartQueued = WM_APP + 1;
+// Posted by the controller's shell window to itself when the shell has restarted;
+// registered, since that window is a top-level one and hears every broadcast.
+constexpr wchar_t kShellRestartQueuedName[] = L"DravoRuza.ShellRestartQueued";
 
 // One for the process: the tray menu's own loop runs inside the handler, and the
 // component's mouse-ups that arrive meanwhile must find it set.
@@ -71,6 +73,7 @@ private:
 
 CTrayControl::CTrayControl()
     : FReAddTimer(new TTimer(Form1)), FTaskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")),
+      FShellRestartQueuedMessage(RegisterWindowMessageW(kShellRestartQueuedName)),
       FShellWindow(AllocateHWnd(TWndMethod(this, &CTrayControl::ShellWindowProc))) {
     FReAddTimer->SetInterval(kTrayReAddMs);
     FReAddTimer->SetEnabled(false);
@@ -113,7 +116,7 @@ void CTrayControl::ShellWindowProc(TMessage& message) {
     AnswerUnhandledMessage(message);
     if (message.Msg == FTaskbarCreated) {
         QueueShellRestart();
-    } else if (message.Msg == kShellRestartQueued) {
+    } else if (message.Msg == FShellRestartQueuedMessage) {
         FShellRestartQueued = false;
         OnShellRestarted();
     }
@@ -124,14 +127,14 @@ void CTrayControl::QueueShellRestart() {
     // ours that waits for the shell, the component's own adds and deletes among
     // them. It is acted on from the message loop instead, once for a whole burst.
     if (FShellRestartQueued || !FShellWindow) return;
-    FShellRestartQueued = PostMessageW(FShellWindow.get(), kShellRestartQueued, 0, 0) != FALSE;
+    FShellRestartQueued = PostMessageW(FShellWindow.get(), FShellRestartQueuedMessage, 0, 0) != FALSE;
 }
 
 void CTrayControl::OnShellRestarted() {
     if (!FTrayIcon) return;   // Create did not get so far
     if (gTrayMouseUpRunning) {
-        // The menu's loop runs inside the component's window procedure; the
-        // component is replaced once the mouse-up is over.
+        // The menu's loop, and an error's box, run inside the component's window
+        // procedure; the component is replaced once the mouse-up is over.
         FShellRestartedMeanwhile = true;
         return;
     }
@@ -180,22 +183,26 @@ void CTrayControl::Destroy() {
     FTrayIcon = nullptr;
 }
 
-void CTrayControl::OnTrayMouseUp(TObject*, TMouseButton button, TShiftState, int, int) {
+void CTrayControl::OnTrayMouseUp(TObject* sender, TMouseButton button, TShiftState, int, int) {
     if (gTrayMouseUpRunning) return;
-    ScopedFlag running(gTrayMouseUpRunning);
-    try {
-        if (button == mbRight) {
-            POINT cursor{};
-            GetCursorPos(&cursor);
-            FMenu->Popup(cursor.x, cursor.y);   // returns when the menu has closed
-        } else if (button == mbLeft) {
-            Form1->OnShow(nullptr);
-        }
-    } catch (...) {
-        QueueShellRestartHeardMeanwhile();
-        throw;
+    {
+        ScopedFlag running(gTrayMouseUpRunning);
+        // An error is shown before the flag goes: its box runs a message loop inside
+        // the component's window procedure, where a rebuild would free the component
+        // under its own code.
+        ReportExceptions(sender, [&] { ActOnTrayButton(button); });
     }
     QueueShellRestartHeardMeanwhile();
+}
+
+void CTrayControl::ActOnTrayButton(TMouseButton button) {
+    if (button == mbRight) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        FMenu->Popup(cursor.x, cursor.y);   // returns when the menu has closed
+    } else if (button == mbLeft) {
+        Form1->OnShow(nullptr);
+    }
 }
 
 void CTrayControl::QueueShellRestartHeardMeanwhile() {

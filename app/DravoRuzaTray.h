@@ -50,6 +50,7 @@ private:
     void OnShellRestarted();
     void RebuildTrayIcon();
     void QueueShellRestartHeardMeanwhile();
+    void ActOnTrayButton(TMouseButton button);
 
     lm::TsTrayIconW* FTrayIcon = nullptr;   // owner Form1, freed here
     std::unique_ptr<TIcon> FIcon;
@@ -57,6 +58,7 @@ private:
     std::vector<TMenuItem*> FMenuItems;     // owner Form1, freed here
     TTimer* FReAddTimer = nullptr;          // owner Form1, which frees it
     UINT FTaskbarCreated = 0;               // the shell's message after it (re)starts
+    UINT FShellRestartQueuedMessage = 0;    // ours, posted to FShellWindow
     std::unique_ptr<HWND__, HiddenWindowDeleter> FShellWindow;
     bool FShellRestartQueued = false;       // posted to FShellWindow, not handled yet
     bool FShellRestartedMeanwhile = false;  // heard while a tray mouse-up ran

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -119,6 +120,25 @@ private:
     UnicodeString FIcon;
     UnicodeString FAside;
     bool FMoved = false;
+};
+
+// The application's errors go to a recorder of the test's own while this lives;
+// beforeReturn runs inside the display, where a message box runs its loop.
+class ShownErrors {
+public:
+    explicit ShownErrors(std::function<void()> beforeReturn = nullptr)
+        : FPrevious(Application->SetExceptionDisplay([this, beforeReturn](const UnicodeString& text, const UnicodeString&) {
+              texts.push_back(text);
+              if (beforeReturn) beforeReturn();
+          })) {}
+    ~ShownErrors() { Application->SetExceptionDisplay(std::move(FPrevious)); }
+    ShownErrors(const ShownErrors&) = delete;
+    ShownErrors& operator=(const ShownErrors&) = delete;
+
+    std::vector<UnicodeString> texts;
+
+private:
+    TApplication::TExceptionDisplay FPrevious;
 };
 
 struct Recorder {
@@ -335,8 +355,7 @@ private:
 
 TEST_F(TrayControlTest, ARestartThatCannotMakeTheNewIconKeepsTheOldOneForTheTimer) {
     IconBesideProgram icon;
-    std::vector<UnicodeString> shown;
-    Application->SetExceptionDisplay([&](const UnicodeString& text, const UnicodeString&) { shown.push_back(text); });
+    ShownErrors shown;
     CTrayControl tray;
     FakeShell::tray = &tray;
     tray.Create();
@@ -345,9 +364,8 @@ TEST_F(TrayControlTest, ARestartThatCannotMakeTheNewIconKeepsTheOldOneForTheTime
         RefuseNewWindows refuse;
         ASSERT_TRUE(refuse.Hooked());
         FakeShell::Restart();
-        EXPECT_TRUE(wintest::PumpUntil([&] { return !shown.empty(); }, 2000)) << "the failure was not reported";
+        EXPECT_TRUE(wintest::PumpUntil([&] { return !shown.texts.empty(); }, 2000)) << "the failure was not reported";
     }
-    Application->SetExceptionDisplay(nullptr);
     EXPECT_EQ(tray.TrayIcon(), before);
     ASSERT_TRUE(tray.TrayIcon());
     tray.OnReAddTimer(nullptr);
@@ -372,15 +390,43 @@ struct RestartDuringPopup {
 
 TEST_F(TrayControlTest, ARestartHeardWhileTheMenuOpensIsActedOnAfterwards) {
     IconBesideProgram icon;
+    ShownErrors shown;
     CTrayControl tray;
     tray.Create();
     lm::TsTrayIconW* const before = tray.TrayIcon();
     RestartDuringPopup restart{&tray};
     tray.Menu()->OnPopup = TNotifyEvent(&restart, &RestartDuringPopup::Popup);
-    EXPECT_THROW(tray.OnTrayMouseUp(nullptr, mbRight, {}, 0, 0), Exception);
+    tray.OnTrayMouseUp(nullptr, mbRight, {}, 0, 0);
+    EXPECT_EQ(shown.texts, std::vector<UnicodeString>{L"menu failed"});
     EXPECT_EQ(restart.iconDuringPopup, before) << "the component was freed under its own window procedure";
     EXPECT_EQ(restart.addsDuringPopup, 1);
     EXPECT_TRUE(wintest::PumpUntil([] { return FakeShell::adds == 2; }, 2000));
+    EXPECT_TRUE(tray.TrayIcon()->GetVisible());
+    tray.Destroy();
+}
+
+// The error of a failing menu is shown inside the component's window procedure, by
+// a box whose own loop handles what is queued and hears the shell meanwhile.
+TEST_F(TrayControlTest, ARestartHeardUntilTheMenusErrorIsShownIsActedOnOnceTheComponentHasReturned) {
+    IconBesideProgram icon;
+    CTrayControl tray;
+    tray.Create();
+    lm::TsTrayIconW* const before = tray.TrayIcon();
+    RestartDuringPopup restart{&tray};
+    tray.Menu()->OnPopup = TNotifyEvent(&restart, &RestartDuringPopup::Popup);
+    lm::TsTrayIconW* iconDuringBox = nullptr;
+    ShownErrors shown([&] {
+        SendMessageW(tray.ShellWindow(), TaskbarCreated(), 0, 0);
+        wintest::Pump(50);
+        iconDuringBox = tray.TrayIcon();
+    });
+
+    SendMessageW(before->GetWindow(), kTrayCallbackMessage, kTrayIconId, WM_RBUTTONUP);
+    ASSERT_EQ(shown.texts, std::vector<UnicodeString>{L"menu failed"});
+    EXPECT_EQ(iconDuringBox, before) << "the component was rebuilt under its own window procedure";
+    EXPECT_TRUE(wintest::PumpUntil([] { return FakeShell::adds == 2; }, 2000)) << "the restart was lost";
+    wintest::Pump(50);   // anything still queued
+    EXPECT_EQ(FakeShell::adds, 2) << "one rebuild for the restarts heard meanwhile";
     EXPECT_TRUE(tray.TrayIcon()->GetVisible());
     tray.Destroy();
 }
@@ -392,13 +438,30 @@ struct FailingPopup {
 
 TEST_F(TrayControlTest, AMenuThatRaisesLeavesTheNextReleaseToAct) {
     IconBesideProgram icon;
+    ShownErrors shown;
     CTrayControl tray;
     tray.Create();
     FailingPopup failing;
     tray.Menu()->OnPopup = TNotifyEvent(&failing, &FailingPopup::Popup);
-    EXPECT_THROW(tray.OnTrayMouseUp(nullptr, mbRight, {}, 0, 0), Exception);
+    tray.OnTrayMouseUp(nullptr, mbRight, {}, 0, 0);
+    EXPECT_EQ(shown.texts, std::vector<UnicodeString>{L"menu failed"});
     tray.OnTrayMouseUp(nullptr, mbLeft, {}, 0, 0);
     EXPECT_EQ(recorder.shows, 1) << "the release after the failed menu was taken for one during it";
+    tray.Destroy();
+}
+
+// Any program may broadcast a number of the application range; the controller's
+// window, a top-level one, gets it as this test sends it.
+TEST_F(TrayControlTest, AnotherProgramsBroadcastOfWmApp1DoesNotRebuildTheIcon) {
+    IconBesideProgram icon;
+    CTrayControl tray;
+    tray.Create();
+    lm::TsTrayIconW* const before = tray.TrayIcon();
+    SendMessageW(tray.ShellWindow(), WM_APP + 1, 0, 0);
+    PostMessageW(tray.ShellWindow(), WM_APP + 1, 0, 0);
+    wintest::Pump(100);
+    EXPECT_EQ(tray.TrayIcon(), before);
+    EXPECT_EQ(FakeShell::adds, 1);
     tray.Destroy();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -455,6 +456,13 @@ void ChooseExit(HWND menu) {
     ClickOnScreen(POINT{(rect.left + rect.right) / 2, rect.top + 8});
 }
 
+// The shell-restart burst: rounds of broadcasts sent without waiting, and how long
+// the tray's icons must stay as they are (within the bound) before they are judged.
+constexpr int kBurstRounds = 20;
+constexpr int kRestartsPerRound = 10;
+constexpr int kSettledMs = 5000;
+constexpr int kSettleBoundMs = 60000;
+
 // True when the window's thread handles a sent message: a crashed program's
 // threads stay suspended while the debugger writes its report.
 bool Answers(HWND window) {
@@ -555,18 +563,20 @@ TEST_F(TrayIcon, AfterABurstOfShellRestartsTheIconIsThereOnceAndAnswers) {
     const int shown = drive::TrayIconCount();
     ASSERT_GE(shown, 1);
 
-    // Restarts that come faster than the program's own shell calls end: each one is
-    // heard while the program still waits for the shell, some after the icon was
-    // taken away again.
+    // Restarts that come faster than the program's own shell calls end: each is
+    // heard while the program still waits for the shell, every other round after
+    // the icon was taken away again.
     const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
-    for (int restart = 0; restart < 12; ++restart) {
-        if (restart % 3 == 0) drive::RemoveTrayIcon(Program().Process().Id());
-        SendNotifyMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
-        Sleep(restart % 4);
+    for (int round = 0; round < kBurstRounds; ++round) {
+        if (round % 2 == 0) drive::RemoveTrayIcon(Program().Process().Id());
+        for (int restart = 0; restart < kRestartsPerRound; ++restart)
+            SendNotifyMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
     }
-    EXPECT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown; }, 10000)) << "the icon did not come back";
-    Sleep(1000);
-    EXPECT_EQ(drive::TrayIconCount(), shown);
+    // The burst is over for the program only once the icons stop coming and going:
+    // the tray takes its time to drop the icons of windows that are gone.
+    const std::optional<int> settled = drive::WaitUntilSteady(drive::TrayIconCount, kSettledMs, kSettleBoundMs);
+    ASSERT_TRUE(settled) << "the icons still came and went after " << kSettleBoundMs << " ms";
+    EXPECT_EQ(*settled, shown) << "the program's icon is not there once";
     EXPECT_TRUE(Answers(Main())) << "the program does not answer";
 
     // A real click on the icon, where the shell shows it, opens the main window.

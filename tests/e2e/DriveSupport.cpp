@@ -45,6 +45,24 @@ bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
     }
 }
 
+std::optional<int> WaitUntilSteady(const std::function<int()>& value, int steadyMs, int boundMs) {
+    using Clock = std::chrono::steady_clock;
+    int last = value();
+    Clock::time_point since = Clock::now();
+    const bool steady = WaitUntil(
+        [&] {
+            const int now = value();
+            if (now != last) {
+                last = now;
+                since = Clock::now();
+            }
+            return Clock::now() - since >= std::chrono::milliseconds(steadyMs);
+        },
+        boundMs);
+    if (!steady) return std::nullopt;
+    return last;
+}
+
 HWND FindMainWindow() { return FindWindowW(kMainClass, kMainCaption); }
 
 DWORD ProcessOf(HWND window) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@ constexpr wchar_t kMainCaption[] = L"DravoPluse!";
 
 // Polls until done() or the time is up; false on time-out.
 bool WaitUntil(const std::function<bool()>& done, int milliseconds);
+// Polls value() until it has stayed the same for steadyMs and returns it; nothing
+// when it still changed after boundMs.
+std::optional<int> WaitUntilSteady(const std::function<int()>& value, int steadyMs, int boundMs);
 
 HWND FindMainWindow();
 DWORD ProcessOf(HWND window);
