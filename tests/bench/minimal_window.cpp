@@ -12,12 +12,9 @@
 #include <memory>
 #include <type_traits>
 
-namespace {
+#include "Handles.h"
 
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using KernelHandle = std::unique_ptr<void, HandleCloser>;
+namespace {
 
 struct HookRemover {
     void operator()(HHOOK hook) const { UnhookWindowsHookEx(hook); }
