@@ -15,23 +15,29 @@ else()
   target_link_options(dravo_options INTERFACE ${DRAVO_SANITIZE})
 endif()
 
-# dravo_shipped(<target>): a file that ships. Its link drops unreferenced sections
-# and merges identical strings, and it takes the quiet terminate handler of
-# runtime/ in place of the C++ runtime's, which brings a symbol demangler along:
-# each makes the image smaller, and none costs speed. Its sections start on page
-# boundaries in the file too: Windows maps an image from the file either way, but
-# Wine can map only page-aligned sections and reads the others into private memory
-# of the process, page for page.
-# A file given NO_RUNTIME links no runtime at all, so it has no handler to replace,
-# and it is a few KB: page-aligned sections would make it several times larger on
-# disk than they save in memory.
-function(dravo_shipped target)
-  cmake_parse_arguments(ARG "NO_RUNTIME" "" "" ${ARGN})
+# The link of every shipped file: unreferenced sections dropped, identical strings
+# merged.
+function(_dravo_shipped_link target)
   target_link_options(${target} PRIVATE -Wl,--gc-sections -Wl,-O1)
-  if(NOT ARG_NO_RUNTIME)
-    target_link_options(${target} PRIVATE -Wl,--file-alignment,0x1000)
-    target_link_libraries(${target} PRIVATE quiet_terminate)
+endfunction()
+
+# dravo_shipped(<target>): a file that ships and links the runtime. Its link drops
+# unreferenced sections and merges identical strings, and it takes the quiet
+# terminate handler of runtime/ in place of the C++ runtime's, which brings a symbol
+# demangler along: each makes the image smaller, and none costs speed. Its sections
+# start on page boundaries in the file too: Windows maps an image from the file
+# either way, but Wine can map only page-aligned sections and reads the others into
+# private memory of the process, page for page.
+# A file that links no runtime is marked with dravo_no_runtime instead, which gives
+# it the same link but for the last two.
+function(dravo_shipped target)
+  if(ARGN)
+    message(FATAL_ERROR "dravo_shipped(${target}) takes no options (${ARGN}): "
+                        "mark a file that links no runtime with dravo_no_runtime")
   endif()
+  _dravo_shipped_link(${target})
+  target_link_options(${target} PRIVATE -Wl,--file-alignment,0x1000)
+  target_link_libraries(${target} PRIVATE quiet_terminate)
 endfunction()
 
 if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
@@ -44,17 +50,21 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
 endif()
 
 # dravo_no_runtime(<target> <entry> <system library>...)
-# Links a DLL with no C or C++ runtime at all (nor exceptions, nor run-time type
-# information), entered at <entry>, a __stdcall (HINSTANCE, DWORD, LPVOID) function
-# of its own, and with the system libraries named. After every link the DLL is
-# checked (cmake/check-imports.cmake): its build fails when it imports from a DLL
-# other than those libraries', or needs work at load or exit that only a runtime
-# would do (a global constructor, a section of functions to call at load or exit,
-# a TLS directory).
+# The mark of a DLL that ships with no C or C++ runtime at all (nor exceptions, nor
+# run-time type information), entered at <entry>, a __stdcall (HINSTANCE, DWORD,
+# LPVOID) function of its own, and linked with the system libraries named. Its link
+# is a shipped file's (dravo_shipped) but for the terminate handler, which it has no
+# runtime to replace, and the page-aligned sections: it is a few KB, and those would
+# make it several times larger on disk than they save in memory.
+# After every link the DLL is checked (cmake/check-imports.cmake): its build
+# fails when it imports from a DLL other than those libraries', or needs work at
+# load or exit that only a runtime would do (a global constructor, a section of
+# functions to call at load or exit, a TLS directory).
 function(dravo_no_runtime target entry)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(entry _${entry}@12)
   endif()
+  _dravo_shipped_link(${target})
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
   target_link_options(${target} PRIVATE -nostdlib -Wl,-e,${entry})
   target_link_libraries(${target} PRIVATE ${ARGN})
@@ -82,15 +92,22 @@ function(dravo_check_exports target)
   dravo_check_after_link(${target} check-exports.cmake EXPORTS ${ARGN})
 endfunction()
 
-# dravo_add_dll(<name> [NO_RUNTIME] SOURCES <files incl. the .def> LIBS <targets> EXPORTS <as for dravo_check_exports>)
-# A DLL named <name>.dll (no "lib" prefix), shipped, its exports checked after every link.
+# dravo_add_dll(<name> [NO_RUNTIME <entry> <system library>...] SOURCES <files incl. the .def>
+#               LIBS <targets> EXPORTS <as for dravo_check_exports>)
+# A DLL named <name>.dll (no "lib" prefix), shipped, its exports checked after every
+# link. With NO_RUNTIME it links no runtime, entered at <entry> and linked with the
+# system libraries named (dravo_no_runtime); without, it links the runtime
+# (dravo_shipped).
 function(dravo_add_dll name)
-  cmake_parse_arguments(ARG "NO_RUNTIME" "" "SOURCES;LIBS;EXPORTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "NO_RUNTIME;SOURCES;LIBS;EXPORTS" ${ARGN})
+  if("NO_RUNTIME" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "dravo_add_dll(${name}): NO_RUNTIME needs the DLL's entry point and its system libraries")
+  endif()
   add_library(${name} SHARED ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} dravo_options)
-  if(ARG_NO_RUNTIME)
-    dravo_shipped(${name} NO_RUNTIME)
+  if(DEFINED ARG_NO_RUNTIME)
+    dravo_no_runtime(${name} ${ARG_NO_RUNTIME})
   else()
     dravo_shipped(${name})
   endif()
