@@ -56,20 +56,22 @@ endif()
 # is a shipped file's (dravo_shipped) but for the terminate handler, which it has no
 # runtime to replace, and the page-aligned sections: it is a few KB, and those would
 # make it several times larger on disk than they save in memory.
-# After every link the DLL is checked (cmake/check-imports.cmake): its build
+# After every link the DLL is checked (cmake/check-runtime-free.cmake): its build
 # fails when it imports from a DLL other than those libraries', or needs work at
-# load or exit that only a runtime would do (a global constructor, a section of
-# functions to call at load or exit, a TLS directory).
+# load or exit that only a runtime would do (a global constructor or destructor, a
+# section of functions to call at load or exit, a TLS directory), also where its link
+# dropped that section as unreferenced: the linker writes a map beside the DLL for
+# the check.
 function(dravo_no_runtime target entry)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(entry _${entry}@12)
   endif()
   _dravo_shipped_link(${target})
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
-  target_link_options(${target} PRIVATE -nostdlib -Wl,-e,${entry})
+  target_link_options(${target} PRIVATE -nostdlib -Wl,-e,${entry} "-Wl,-Map=$<TARGET_FILE:${target}>.map")
   target_link_libraries(${target} PRIVATE ${ARGN})
   list(TRANSFORM ARGN APPEND .dll OUTPUT_VARIABLE dlls)
-  dravo_check_after_link(${target} check-imports.cmake ALLOWED ${dlls})
+  dravo_check_after_link(${target} check-runtime-free.cmake ALLOWED ${dlls})
 endfunction()
 
 # dravo_check_after_link(<target> <script> <variable> <value>...)
