@@ -189,8 +189,9 @@ void CTrayControl::OnTrayMouseUp(TObject* sender, TMouseButton button, TShiftSta
         ScopedFlag running(gTrayMouseUpRunning);
         // An error is shown before the flag goes: its box runs a message loop inside
         // the component's window procedure, where a rebuild would free the component
-        // under its own code.
-        ReportExceptions(sender, [&] { ActOnTrayButton(button); });
+        // under its own code. A failure to show it ends here too, or the component
+        // would show a second box with the flag gone.
+        AtWindowEdge(sender, [&] { ActOnTrayButton(button); });
     }
     QueueShellRestartHeardMeanwhile();
 }
