@@ -114,11 +114,17 @@ void CTrayControl::RetryUntilShown() {
 
 void CTrayControl::ShellWindowProc(TMessage& message) {
     AnswerUnhandledMessage(message);
-    if (message.Msg == FTaskbarCreated) {
+    switch (traycontrol::ShellWindowStepFor(message.Msg, FTaskbarCreated, FShellRestartQueuedMessage,
+                                            FShellRestartQueued)) {
+    case traycontrol::ShellWindowStep::QueueRestart:
         QueueShellRestart();
-    } else if (message.Msg == FShellRestartQueuedMessage) {
+        break;
+    case traycontrol::ShellWindowStep::ActOnQueuedRestart:
         FShellRestartQueued = false;
         OnShellRestarted();
+        break;
+    case traycontrol::ShellWindowStep::None:
+        break;
     }
 }
 
