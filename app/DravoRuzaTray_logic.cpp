@@ -93,3 +93,16 @@ TPoint CentredOrigin(TSize screen, TSize window) {
 }
 
 }  // namespace mainwindow
+
+namespace traycontrol {
+
+ShellWindowStep ShellWindowStepFor(std::uint32_t msg, std::uint32_t taskbarCreated, std::uint32_t restartQueued,
+                                   bool aRestartIsQueued) {
+    if (msg == taskbarCreated) return ShellWindowStep::QueueRestart;
+    // Unregistered, the controller's message is WM_NULL, which any program may send
+    // to ask whether a window answers.
+    if (msg == restartQueued && aRestartIsQueued) return ShellWindowStep::ActOnQueuedRestart;
+    return ShellWindowStep::None;
+}
+
+}  // namespace traycontrol
