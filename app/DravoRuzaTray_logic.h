@@ -70,7 +70,7 @@ enum class ShellWindowStep { None, QueueRestart, ActOnQueuedRestart };
 
 // What the tray controller's shell window does with msg. taskbarCreated is the
 // shell's message once it has (re)started, restartQueued the controller's own,
-// which it posts to itself (0 when it could not be registered).
+// which it posts to itself (either 0 when it could not be registered).
 ShellWindowStep ShellWindowStepFor(std::uint32_t msg, std::uint32_t taskbarCreated, std::uint32_t restartQueued,
                                    bool aRestartIsQueued);
 

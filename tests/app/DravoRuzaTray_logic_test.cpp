@@ -269,4 +269,6 @@ TEST(ShellWindowStep, TheShellsRestartIsQueuedAndTheControllersOwnMessageActsOnl
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShellWindowStepFor(c.msg, kTaskbarCreated, c.restartQueued, c.queued), c.want) << c.label;
+    // The shell's message unregistered: a WM_NULL is no restart of the shell.
+    EXPECT_EQ(ShellWindowStepFor(kWmNull, 0, kRestartQueued, false), ShellWindowStep::None);
 }
