@@ -114,11 +114,17 @@ void CTrayControl::RetryUntilShown() {
 
 void CTrayControl::ShellWindowProc(TMessage& message) {
     AnswerUnhandledMessage(message);
-    if (message.Msg == FTaskbarCreated) {
+    switch (traycontrol::ShellWindowStepFor(message.Msg, FTaskbarCreated, FShellRestartQueuedMessage,
+                                            FShellRestartQueued)) {
+    case traycontrol::ShellWindowStep::QueueRestart:
         QueueShellRestart();
-    } else if (message.Msg == FShellRestartQueuedMessage) {
+        break;
+    case traycontrol::ShellWindowStep::ActOnQueuedRestart:
         FShellRestartQueued = false;
         OnShellRestarted();
+        break;
+    case traycontrol::ShellWindowStep::None:
+        break;
     }
 }
 
@@ -189,8 +195,9 @@ void CTrayControl::OnTrayMouseUp(TObject* sender, TMouseButton button, TShiftSta
         ScopedFlag running(gTrayMouseUpRunning);
         // An error is shown before the flag goes: its box runs a message loop inside
         // the component's window procedure, where a rebuild would free the component
-        // under its own code.
-        ReportExceptions(sender, [&] { ActOnTrayButton(button); });
+        // under its own code. A failure to show it ends here too, or the component
+        // would show a second box with the flag gone.
+        AtWindowEdge(sender, [&] { ActOnTrayButton(button); });
     }
     QueueShellRestartHeardMeanwhile();
 }

@@ -93,3 +93,16 @@ TPoint CentredOrigin(TSize screen, TSize window) {
 }
 
 }  // namespace mainwindow
+
+namespace traycontrol {
+
+ShellWindowStep ShellWindowStepFor(std::uint32_t msg, std::uint32_t taskbarCreated, std::uint32_t restartQueued,
+                                   bool aRestartIsQueued) {
+    // Unregistered, either message is WM_NULL, which any program may send to ask
+    // whether a window answers.
+    if (msg == taskbarCreated && taskbarCreated != 0) return ShellWindowStep::QueueRestart;
+    if (msg == restartQueued && aRestartIsQueued) return ShellWindowStep::ActOnQueuedRestart;
+    return ShellWindowStep::None;
+}
+
+}  // namespace traycontrol

@@ -2,7 +2,7 @@
 // The main window's decisions, apart from its windows and the device: which test
 // applies to a message and in which order, the gated debug texts, which messages
 // go on to the inherited window procedure, the status window at start and the
-// centred position.
+// centred position. And what the tray controller's shell window does with a message.
 #include <cstdint>
 
 #include "Classes.h"
@@ -63,3 +63,15 @@ void ApplyStatusAtStart(MainWindowActions& actions);
 TPoint CentredOrigin(TSize screen, TSize window);
 
 }  // namespace mainwindow
+
+namespace traycontrol {
+
+enum class ShellWindowStep { None, QueueRestart, ActOnQueuedRestart };
+
+// What the tray controller's shell window does with msg. taskbarCreated is the
+// shell's message once it has (re)started, restartQueued the controller's own,
+// which it posts to itself (either 0 when it could not be registered).
+ShellWindowStep ShellWindowStepFor(std::uint32_t msg, std::uint32_t taskbarCreated, std::uint32_t restartQueued,
+                                   bool aRestartIsQueued);
+
+}  // namespace traycontrol

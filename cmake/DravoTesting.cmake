@@ -36,8 +36,10 @@ function(dravo_wine_session out session)
     set_property(GLOBAL APPEND PROPERTY DRAVO_WINE_SESSIONS ${session})
     add_test(NAME wine_session_start_${session} COMMAND ${emulator} --start)
     add_test(NAME wine_session_stop_${session} COMMAND ${emulator} --stop)
-    # Bounded above the emulator's own bounds on a session's start and stop, so that
-    # a stuck start fails its tests instead of holding the run.
+    # CTest's limits are the bounds of a session's start and stop: the emulator bounds
+    # each step of a start by itself, but its steps together may take longer. A start
+    # that reaches the limit fails, and so do the tests that need its session,
+    # instead of holding the run.
     set_tests_properties(wine_session_start_${session} PROPERTIES FIXTURES_SETUP wine_session_${session}
                          TIMEOUT 600)
     set_tests_properties(wine_session_stop_${session} PROPERTIES FIXTURES_CLEANUP wine_session_${session}

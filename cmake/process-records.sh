@@ -36,14 +36,45 @@ recorded() {
 # end_process PID [group]: asks the process (with "group", its whole process group)
 # to end, and forces it when it still runs 10 s later. An empty PID does nothing.
 end_process() {
-    local pid=$1 target=$1
-    [ -n "$pid" ] || return 0
-    [ -z "${2:-}" ] || target=-$pid
-    kill -TERM -- "$target" 2>/dev/null
-    for _ in $(seq 1 100); do
-        kill -0 -- "$target" 2>/dev/null || return 0
-        [ -n "${2:-}" ] || alive "$pid" || return 0
+    [ -n "$1" ] || return 0
+    if [ -n "${2:-}" ]; then end_all 100 "-$1"; else end_all 100 "$1"; fi
+}
+
+# end_all TENTHS TARGET...: asks every target (a process id, or -id for a process
+# group) to end, all at once, waits at most TENTHS tenths of a second for all of
+# them together, and forces those that still run then.
+end_all() {
+    local tenths=$1 target left
+    shift
+    [ $# -gt 0 ] || return 0
+    kill -TERM -- "$@" 2>/dev/null
+    for _ in $(seq 1 "$tenths"); do
+        left=0
+        for target; do
+            runs "$target" && left=1 && break
+        done
+        [ "$left" = 1 ] || return 0
         sleep 0.1
     done
-    kill -KILL -- "$target" 2>/dev/null
+    kill -KILL -- "$@" 2>/dev/null
+}
+
+# runs TARGET: the process (a zombie counts as gone), or some process of the group
+# -id, still runs.
+runs() {
+    case "$1" in
+    -*) kill -0 -- "$1" 2>/dev/null ;;
+    *) alive "$1" ;;
+    esac
+}
+
+# tagged TAG: the ids of the processes that were started with TAG (NAME=VALUE) in
+# their environment: the processes of one run, however they left its process groups
+# and sessions. A process's own later changes to its environment do not count, so a
+# shell that set TAG itself is not among them, nor its subshells.
+tagged() {
+    local found self
+    found=$(echo "$BASHPID"; exec grep -lzxF -- "$1" /proc/[0-9]*/environ 2>/dev/null)
+    self=${found%%$'\n'*}   # the scan itself
+    printf '%s\n' "$found" | sed -n 's,^/proc/\([0-9]*\)/environ$,\1,p' | grep -vx -- "$self" || true
 }

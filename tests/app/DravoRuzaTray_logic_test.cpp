@@ -2,12 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "SysUtils.h"
 
 using namespace mainwindow;
+using traycontrol::ShellWindowStep;
+using traycontrol::ShellWindowStepFor;
+
+namespace traycontrol {
+void PrintTo(ShellWindowStep step, std::ostream* out) {
+    switch (step) {
+    case ShellWindowStep::None: *out << "None"; break;
+    case ShellWindowStep::QueueRestart: *out << "QueueRestart"; break;
+    case ShellWindowStep::ActOnQueuedRestart: *out << "ActOnQueuedRestart"; break;
+    }
+}
+}  // namespace traycontrol
 
 namespace {
 
@@ -230,4 +243,32 @@ TEST(CentredOrigin, HalvesRoundTowardZero) {
         EXPECT_EQ(origin, c.want) << c.window.cx << "x" << c.window.cy << " on " << c.screen.cx << "x"
                                   << c.screen.cy;
     }
+}
+
+TEST(ShellWindowStep, TheShellsRestartIsQueuedAndTheControllersOwnMessageActsOnlyWhileOneIsQueued) {
+    constexpr std::uint32_t kTaskbarCreated = 0xC0F0;
+    constexpr std::uint32_t kRestartQueued = 0xC0F1;
+    constexpr std::uint32_t kWmNull = 0;
+    struct Case {
+        const char* label;
+        std::uint32_t msg;
+        std::uint32_t restartQueued;   // as registered
+        bool queued;
+        ShellWindowStep want;
+    };
+    const Case cases[] = {
+        {"the shell's restart", kTaskbarCreated, kRestartQueued, false, ShellWindowStep::QueueRestart},
+        {"the shell's restart with one queued", kTaskbarCreated, kRestartQueued, true, ShellWindowStep::QueueRestart},
+        {"the queued restart", kRestartQueued, kRestartQueued, true, ShellWindowStep::ActOnQueuedRestart},
+        {"another program's copy of ours", kRestartQueued, kRestartQueued, false, ShellWindowStep::None},
+        {"WM_NULL", kWmNull, kRestartQueued, true, ShellWindowStep::None},
+        {"WM_APP + 1", 0x8001, kRestartQueued, true, ShellWindowStep::None},
+        {"unregistered: WM_NULL sent to see that the window answers", kWmNull, 0, false, ShellWindowStep::None},
+        {"unregistered: the queued restart", kWmNull, 0, true, ShellWindowStep::ActOnQueuedRestart},
+        {"unregistered: the shell's restart", kTaskbarCreated, 0, false, ShellWindowStep::QueueRestart},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShellWindowStepFor(c.msg, kTaskbarCreated, c.restartQueued, c.queued), c.want) << c.label;
+    // The shell's message unregistered: a WM_NULL is no restart of the shell.
+    EXPECT_EQ(ShellWindowStepFor(kWmNull, 0, kRestartQueued, false), ShellWindowStep::None);
 }

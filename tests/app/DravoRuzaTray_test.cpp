@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <set>
 #include <string>
@@ -427,6 +428,26 @@ TEST_F(TrayControlTest, ARestartHeardUntilTheMenusErrorIsShownIsActedOnOnceTheCo
     EXPECT_TRUE(wintest::PumpUntil([] { return FakeShell::adds == 2; }, 2000)) << "the restart was lost";
     wintest::Pump(50);   // anything still queued
     EXPECT_EQ(FakeShell::adds, 2) << "one rebuild for the restarts heard meanwhile";
+    EXPECT_TRUE(tray.TrayIcon()->GetVisible());
+    tray.Destroy();
+}
+
+// Showing an error allocates on its way to the box, so it can fail too; here the
+// first attempt raises, as such a failure would.
+TEST_F(TrayControlTest, AFailureToShowTheMenusErrorLosesNoRestartHeardMeanwhileAndShowsNoSecondBox) {
+    IconBesideProgram icon;
+    CTrayControl tray;
+    tray.Create();
+    RestartDuringPopup restart{&tray};
+    tray.Menu()->OnPopup = TNotifyEvent(&restart, &RestartDuringPopup::Popup);
+    int attempts = 0;
+    ShownErrors shown([&attempts] {
+        if (++attempts == 1) throw std::bad_alloc();
+    });
+
+    SendMessageW(tray.TrayIcon()->GetWindow(), kTrayCallbackMessage, kTrayIconId, WM_RBUTTONUP);
+    EXPECT_EQ(shown.texts, std::vector<UnicodeString>{L"menu failed"}) << "the failure left the mouse-up handler";
+    EXPECT_TRUE(wintest::PumpUntil([] { return FakeShell::adds == 2; }, 2000)) << "the restart was lost";
     EXPECT_TRUE(tray.TrayIcon()->GetVisible());
     tray.Destroy();
 }

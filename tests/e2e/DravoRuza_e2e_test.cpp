@@ -558,14 +558,19 @@ TEST_F(TrayIcon, AfterTheShellRestartsTheIconComesBackOnceAndStillAnswers) {
     EXPECT_TRUE(WaitUntil([&] { return drive::TrayIconCount() == shown - 1; }, 3000)) << "the icon stayed behind";
 }
 
+// Checks the end state after a burst of shell restarts: the icon there once, the
+// program answering. Whether a restart lands inside one of the program's own shell
+// calls depends on timing, and where the machine runs 32-bit programs itself, a
+// controller that acts on a restart there passes this test all the same; the tray
+// controller's unit tests pin that fault.
 TEST_F(TrayIcon, AfterABurstOfShellRestartsTheIconIsThereOnceAndAnswers) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const int shown = drive::TrayIconCount();
     ASSERT_GE(shown, 1);
 
-    // Restarts that come faster than the program's own shell calls end: each is
-    // heard while the program still waits for the shell, every other round after
-    // the icon was taken away again.
+    // Restarts that come faster than the program's own shell calls end, so that they
+    // can be heard while the program still waits for the shell; every other round
+    // after the icon was taken away again.
     const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     for (int round = 0; round < kBurstRounds; ++round) {
         if (round % 2 == 0) drive::RemoveTrayIcon(Program().Process().Id());
