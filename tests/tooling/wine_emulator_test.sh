@@ -18,7 +18,8 @@ emulator="$work/root/cmake/wine-emulator"
 echo native >"$work/root/build/wine32-path"
 
 # The stand-in Wine: wine64/wine run a "program" (a shell script) with the given
-# arguments; set-up commands succeed at once unless FAKE_HANG names them.
+# arguments; set-up commands succeed at once unless FAKE_HANG names them (they hang)
+# or FAKE_DIE does (killed at once, as by something else).
 cat >"$work/wine/wine64" <<'FAKE'
 #!/usr/bin/env bash
 mkdir -p "$WINEPREFIX"
