@@ -2,35 +2,51 @@
 # their id and start time, so that a later process that got the same id is never
 # taken for the recorded one, and ending a process or a process group.
 
+# These run for every test under Wine, so they read /proc with the shell's own
+# builtins rather than start a process each.
+
+# proc_fields PID: sets the caller's array "fields" to the fields of /proc/PID/stat
+# after the command name (fields[0] is the state, fields[19] the start time); fails
+# when there is no such process.
+proc_fields() {
+    local stat
+    [ -n "$1" ] && read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+    read -ra fields <<<"${stat##*) }"
+}
+
 # alive PID: the process runs; one that has exited but was not reaped yet (a
 # zombie) counts as gone.
 alive() {
-    [ -n "$1" ] && [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
+    local fields
+    proc_fields "$1" && [ "${fields[0]}" != Z ]
 }
 
 # start_time PID: the process's start time (clock ticks after boot).
 start_time() {
-    local stat
-    [ -n "$1" ] && stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    stat=${stat##*) }            # the fields after the command name, from the third
-    set -- $stat
-    echo "${20}"
+    local fields
+    proc_fields "$1" && echo "${fields[19]}"
 }
 
 # record FILE PID: writes the process's id and start time to FILE.
 record() {
-    local started
-    started=$(start_time "$2") && echo "$2 $started" >"$1"
+    local fields
+    proc_fields "$2" && echo "$2 ${fields[19]}" >"$1"
+}
+
+# still_runs FILE: the process recorded in FILE still runs and is the very one
+# recorded; sets the caller's "pid" to its id.
+still_runs() {
+    local started fields
+    read -r pid started 2>/dev/null <"$1" || return 1
+    [ -n "$started" ] && proc_fields "$pid" && [ "${fields[0]}" != Z ] && [ "${fields[19]}" = "$started" ]
 }
 
 # recorded FILE: the id in FILE when that process still runs and is the very one
 # recorded, else nothing.
 recorded() {
-    local pid started
-    read -r pid started 2>/dev/null <"$1" || return 0
-    if alive "$pid" && [ -n "$started" ] && [ "$(start_time "$pid")" = "$started" ]; then
-        echo "$pid"
-    fi
+    local pid
+    if still_runs "$1"; then echo "$pid"; fi
+    return 0
 }
 
 # end_process PID [group]: asks the process (with "group", its whole process group)
