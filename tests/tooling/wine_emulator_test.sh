@@ -79,7 +79,7 @@ list-suite-only) printf 'Suite.\r\n'; exit 0 ;;
 list-nothing) exit 0 ;;
 plain) exit 3 ;;
 display) echo "display $DISPLAY"; exit 0 ;;
-busy) sleep 3; exit 0 ;;
+busy) sleep 5; exit 0 ;;   # well past the idle bound of its row
 esac
 FAKE
 
@@ -201,8 +201,11 @@ if [ -e "$work/state-on-display/xvfb.pid" ]; then failed "--on-display started a
 # A session that nobody uses ends itself once it has been idle for its bound; a
 # program that runs longer than that keeps it.
 export DRAVO_WINE_IDLE_SECONDS=2
-MODE=busy expect 0 "" "$state" "$work/program"
+MODE=busy "$emulator" "$state" "$work/program" >"$work/out" 2>&1 &
+busy=$!
+for _ in $(seq 1 50); do [ -s "$state/xvfb.pid" ] && break; sleep 0.1; done
 xvfb=$(cut -d' ' -f1 "$state/xvfb.pid")
+wait "$busy" || failed "the program that kept the session busy failed"
 if alive_now "$xvfb"; then ok "a session stays while a program runs in it"; else failed "the session ended under a running program"; fi
 if ended "$xvfb" 100; then ok "an unused session ends itself"; else failed "the unused session's Xvfb ($xvfb) still runs"; fi
 for _ in $(seq 1 50); do [ -e "$state/watchdog.pid" ] && sleep 0.1; done
