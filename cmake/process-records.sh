@@ -1,6 +1,7 @@
-# Sourced by cmake/wine-emulator and scripts/test: processes recorded in a file by
-# their id and start time, so that a later process that got the same id is never
-# taken for the recorded one, and ending a process or a process group.
+# Sourced by cmake/wine-emulator, scripts/test and scripts/run: processes recorded in
+# a file by their id and start time, so that a later process that got the same id is
+# never taken for the recorded one; ending processes and process groups; and telling
+# a command that outlasted its bound under timeout from one that failed.
 
 # These run for every test under Wine, so they read /proc with the shell's own
 # builtins rather than start a process each.
@@ -19,12 +20,6 @@ proc_fields() {
 alive() {
     local fields
     proc_fields "$1" && [ "${fields[0]}" != Z ]
-}
-
-# start_time PID: the process's start time (clock ticks after boot).
-start_time() {
-    local fields
-    proc_fields "$1" && echo "${fields[19]}"
 }
 
 # record FILE PID: writes the process's id and start time to FILE.
@@ -47,13 +42,6 @@ recorded() {
     local pid
     if still_runs "$1"; then echo "$pid"; fi
     return 0
-}
-
-# end_process PID [group]: asks the process (with "group", its whole process group)
-# to end, and forces it when it still runs 10 s later. An empty PID does nothing.
-end_process() {
-    [ -n "$1" ] || return 0
-    if [ -n "${2:-}" ]; then end_all 100 "-$1"; else end_all 100 "$1"; fi
 }
 
 # end_all TENTHS TARGET...: asks every target (a process id, or -id for a process
@@ -93,4 +81,12 @@ tagged() {
     found=$(echo "$BASHPID"; exec grep -lzxF -- "$1" /proc/[0-9]*/environ 2>/dev/null)
     self=${found%%$'\n'*}   # the scan itself
     printf '%s\n' "$found" | sed -n 's,^/proc/\([0-9]*\)/environ$,\1,p' | grep -vx -- "$self" || true
+}
+
+# outlasted SECONDS STARTED STATUS: true when STATUS, that of "timeout -k 5 SECONDS
+# ..." started when the shell's SECONDS was STARTED, says that the bound ended the
+# command: timeout's own 124, or 137 from its kill 5 s after the bound, not from
+# something else that killed the command before.
+outlasted() {
+    [ "$3" = 124 ] || { [ "$3" = 137 ] && [ $((SECONDS - $2)) -ge $(($1 + 5)) ]; }
 }
