@@ -8,10 +8,10 @@ plain() { sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$1"; }
 # result_line OUTPUT: CTest's closing count ("... tests failed out of N"), if any.
 result_line() { plain "$1" | grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' | tail -n1 || true; }
 
-# failed_tests OUTPUT: "name<TAB>status" for each test in CTest's list of failures
-# (a parameterised test's name holds spaces).
-failed_tests() {
-    plain "$1" | awk '/^The following tests FAILED:/ { listing = 1; next }
+# listed_tests OUTPUT HEADING: "name<TAB>status" for each test in the list that CTest
+# prints under HEADING (a parameterised test's name holds spaces).
+listed_tests() {
+    plain "$1" | awk -v heading="$2" 'index($0, heading) == 1 { listing = 1; next }
          listing && match($0, /^[ \t]+[0-9]+ - /) {
              entry = substr($0, RLENGTH + 1)
              at = match(entry, / \([^()]*\)$/)
@@ -20,6 +20,15 @@ failed_tests() {
          }
          { listing = 0 }'
 }
+
+# failed_tests OUTPUT: "name<TAB>status" for each test in CTest's list of failures.
+failed_tests() { listed_tests "$1" "The following tests FAILED:"; }
+
+# not_run_tests OUTPUT: "name<TAB>Skipped" or "name<TAB>Disabled" for each test in
+# CTest's list of tests that did not run. A test whose output matches its
+# SKIP_REGULAR_EXPRESSION (GoogleTest's "[  SKIPPED ]", for every discovered test) is
+# Skipped whatever its exit status, and CTest counts it as passed.
+not_run_tests() { listed_tests "$1" "The following tests did not run:"; }
 
 # passed_tests OUTPUT: the name of each test that CTest reported passed.
 passed_tests() {
@@ -33,17 +42,21 @@ passed_tests() {
 # failed_tests, from the first run) with what became of it in the rerun, matched by
 # name (the rerun picks tests by number, and numbers may change between runs), and a
 # line for each test that failed only in the rerun. True when every test of FAILED
-# passed in the rerun and none failed there.
+# passed in the rerun and none failed there (a test skipped in the rerun is no pass).
 rerun_verdict() {
-    local preset=$1 first=$2 again passed name state verdict=0
+    local preset=$1 first=$2 again passed skipped name state verdict=0
     again=$(failed_tests "$3" | cut -f1)
     passed=$(passed_tests "$3")
+    skipped=$(not_run_tests "$3" | cut -f1)
     while IFS=$'\t' read -r name state; do
         [ -n "$name" ] || continue
         if printf '%s\n' "$passed" | grep -qxF -- "$name"; then
             echo "$preset: $name ($state, passed when run again)"
         elif printf '%s\n' "$again" | grep -qxF -- "$name"; then
             echo "$preset: $name ($state, failed again)"
+            verdict=1
+        elif printf '%s\n' "$skipped" | grep -qxF -- "$name"; then
+            echo "$preset: $name ($state, skipped when run again)"
             verdict=1
         else
             echo "$preset: $name ($state, not run again)"

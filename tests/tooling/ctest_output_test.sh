@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ctest_output_test.sh WORK_DIR: reads made-up CTest outputs with scripts/ctest-output.sh,
 # as scripts/test does: the result line through colour codes, failures whose names
-# hold spaces, and the verdict on a rerun, which goes by the tests' names.
+# hold spaces, the tests that did not run (skipped or disabled) apart from the failures,
+# and the verdict on a rerun, which goes by the tests' names (a test skipped when run
+# again is no pass).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/ctest-output.sh"
@@ -41,6 +43,31 @@ check "failures with their status, names with spaces whole" \
     "Suite.Alpha	Failed
 Params/Suite.Beta/One  # GetParam() = One	Failed
 Suite.Gamma	Timeout" "$first"
+
+# Tests that did not run: CTest lists them, skipped or disabled, before its failures.
+cat >"$work/not-run" <<'OUT'
+1/4 Test  #1: Suite.Alpha ......................***Failed    0.52 sec
+2/4 Test  #2: Params/Suite.Skips/Two  # GetParam() = (2, 3) ...***Skipped   0.02 sec
+3/4 Test  #3: Suite.Off ........................***Not Run (Disabled)   0.00 sec
+4/4 Test  #4: Suite.Gamma ......................   Passed    0.10 sec
+
+67% tests passed, 1 tests failed out of 3
+
+Total Test time (real) =   0.70 sec
+
+The following tests did not run:
+	  2 - Params/Suite.Skips/Two  # GetParam() = (2, 3) (Skipped)
+	  3 - Suite.Off (Disabled)
+
+The following tests FAILED:
+	  1 - Suite.Alpha (Failed)
+Errors while running CTest
+OUT
+check "tests that did not run, skipped and disabled, names with spaces whole" \
+    "Params/Suite.Skips/Two  # GetParam() = (2, 3)	Skipped
+Suite.Off	Disabled" "$(not_run_tests "$work/not-run")"
+check "the failures apart from the tests that did not run" "Suite.Alpha	Failed" "$(failed_tests "$work/not-run")"
+check "no test that did not run where CTest lists only failures" "" "$(not_run_tests "$work/first")"
 
 # verdict NAME WANT_STATUS WANT_LINES: rerun_verdict on the rerun in $work/rerun.
 verdict() {
@@ -90,5 +117,22 @@ OUT
 verdict "a test left out of the rerun" 1 "win64: Suite.Alpha (Failed, passed when run again)
 win64: Params/Suite.Beta/One  # GetParam() = One (Failed, passed when run again)
 win64: Suite.Gamma (Timeout, not run again)"
+
+# A test skipped when run again (its output shows GoogleTest's skip) did not pass.
+cat >"$work/rerun" <<'OUT'
+1/3 Test  #7: Suite.Alpha ......................***Skipped   0.50 sec
+2/3 Test  #8: Params/Suite.Beta/One  # GetParam() = One ...   Passed    0.41 sec
+3/3 Test  #9: Suite.Gamma .......................   Passed    3.00 sec
+
+100% tests passed, 0 tests failed out of 3
+
+Total Test time (real) =   3.95 sec
+
+The following tests did not run:
+	  7 - Suite.Alpha (Skipped)
+OUT
+verdict "a test skipped when run again" 1 "win64: Suite.Alpha (Failed, skipped when run again)
+win64: Params/Suite.Beta/One  # GetParam() = One (Failed, passed when run again)
+win64: Suite.Gamma (Timeout, passed when run again)"
 
 [ "$failures" = 0 ]
