@@ -3,18 +3,25 @@
 # the processes started with a run's tag are found wherever they went (a session of
 # their own, timeout's process group, a child of a process that left), none without
 # it is, and end_all ends them all together within its one deadline, killing those
-# that do not end when asked.
+# that do not end when asked. Each failing check is named; whatever way the test
+# ends, it ends every process it started.
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/../../cmake/process-records.sh"
 
 failures=0
+# check WHAT CONDITION: CONDITION runs in a subshell, so that an exit in it fails the
+# check rather than ending the test.
 check() {
-    if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
+    if (eval "$2"); then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
 }
 sorted() { tr ' ' '\n' | sed '/^$/d' | sort -n | tr '\n' ' '; }
 
 tag="PROCESS_RECORDS_TEST=$$.$RANDOM"
 started=()
+outsider=""
+trap 'set +e; end_all 20 $(tagged "$tag") $outsider' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # start COMMAND...: starts COMMAND in the background with the tag, remembering its id.
 start() {
     env "$tag" "$@" </dev/null >/dev/null 2>&1 &
@@ -44,5 +51,4 @@ check "end_all ends them all, the deaf one killed at its deadline" '[ -z "$(tagg
 # one deadline for all (2 s), not one for each deaf process in turn (6 s)
 check "end_all waited once for all, not for each in turn" '[ $((SECONDS - begun)) -le 5 ]'
 check "the untagged process still runs" 'alive "$outsider"'
-kill "$outsider"
 [ "$failures" = 0 ]
