@@ -1,10 +1,12 @@
 // Drives a running DravoRuza.exe from outside, under the same Wine:
-//   dravo_drive wait-main MS          the hidden main window exists
+//   dravo_drive wait-main MS [ENDED]  the hidden main window exists
 //   dravo_drive tray-click left|right the tray icon's callback, as a click would give it
-//   dravo_drive wait-shown MS         the main window is visible
+//   dravo_drive wait-shown MS [ENDED] the main window is visible
 //   dravo_drive screenshot FILE.png [main]  the whole screen, or the main window with its shadow
 //   dravo_drive close                 closes the main window, which ends the program
 //   dravo_drive windows               lists the program's top-level windows
+// ENDED names the file that the program's starter writes the program's exit status
+// to once it has ended: a wait stops then instead of waiting out its time.
 // Exit code 0 on success, 1 on failure, 2 on a wrong command line.
 #include "Win32.h"
 
@@ -12,6 +14,10 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "DriveSupport.h"
@@ -19,7 +25,8 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: dravo_drive wait-main MS | tray-click left|right | wait-shown MS | screenshot FILE [main] | close | windows\n",
+    std::fputs("usage: dravo_drive wait-main MS [ENDED] | tray-click left|right | wait-shown MS [ENDED] | screenshot FILE [main] | "
+               "close | windows\n",
                stderr);
     return 2;
 }
@@ -29,6 +36,32 @@ int Milliseconds(const wchar_t* text) { return static_cast<int>(std::wcstol(text
 int Result(bool ok, const char* failure) {
     if (!ok) std::fprintf(stderr, "dravo_drive: %s\n", failure);
     return ok ? 0 : 1;
+}
+
+// The exit status in the file, once the program's starter has written it.
+std::optional<std::string> EndedStatus(const wchar_t* endedFile) {
+    if (!endedFile) return std::nullopt;
+    std::ifstream file{std::filesystem::path(endedFile)};
+    std::string status;
+    if (!file || !std::getline(file, status)) return std::nullopt;
+    return status;
+}
+
+// Waits for done() as long as the program runs, at most milliseconds.
+int WaitForProgram(const std::function<bool()>& done, int milliseconds, const wchar_t* endedFile,
+                   const char* failure) {
+    std::optional<std::string> ended;
+    const bool reached = drive::WaitUntil(
+        [&] {
+            if (done()) return true;
+            ended = EndedStatus(endedFile);
+            return ended.has_value();
+        },
+        milliseconds);
+    if (reached && !ended) return 0;
+    if (!ended) return Result(false, failure);
+    std::fprintf(stderr, "dravo_drive: %s: the program ended (status %s)\n", failure, ended->c_str());
+    return 1;
 }
 
 int TrayClick(const std::wstring& button) {
@@ -83,13 +116,13 @@ int ListWindows() {
 int Run(int count, wchar_t** args) {
     if (count < 2) return Usage();
     const std::wstring command = args[1];
-    if (command == L"wait-main" && count == 3)
-        return Result(drive::WaitUntil([] { return drive::FindMainWindow() != nullptr; }, Milliseconds(args[2])),
-                      "the main window did not appear");
-    if (command == L"wait-shown" && count == 3)
-        return Result(drive::WaitUntil([] { return IsWindowVisible(drive::FindMainWindow()) != FALSE; },
-                                       Milliseconds(args[2])),
-                      "the main window was not shown");
+    const wchar_t* endedFile = count == 4 ? args[3] : nullptr;
+    if (command == L"wait-main" && (count == 3 || count == 4))
+        return WaitForProgram([] { return drive::FindMainWindow() != nullptr; }, Milliseconds(args[2]), endedFile,
+                              "the main window did not appear");
+    if (command == L"wait-shown" && (count == 3 || count == 4))
+        return WaitForProgram([] { return IsWindowVisible(drive::FindMainWindow()) != FALSE; },
+                              Milliseconds(args[2]), endedFile, "the main window was not shown");
     if (command == L"tray-click" && count == 3) return TrayClick(args[2]);
     if (command == L"screenshot" && count == 3)
         return Result(drive::WriteScreenPng(args[2], drive::ScreenRect()), "the screenshot was not written");
