@@ -1,6 +1,8 @@
 // Decoding speed of our PNG reader against libpng, on images made here with libpng:
 // a photo-like RGBA gradient with noise, a palette image and an interlaced RGB image.
 // Both decoders produce 8-bit RGBA rows. Prints the times and the ratio ours / libpng.
+// An image that cannot be made or decoded, or that our reader decodes to other pixels
+// than libpng, ends it at once with status 1, named on stderr.
 
 #include <png.h>
 
@@ -10,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <vector>
 
 #include "PngImage_logic.h"
@@ -155,6 +159,11 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+int Failed(const char* image, const std::string& what) {
+    std::fprintf(stderr, "png_bench: %s: %s\n", image, what.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -168,28 +177,26 @@ int main() {
     for (const SourceImage& image : images) {
         Bytes file;
         std::vector<png_bytep> rows(image.height);
-        if (!Encode(image, file, rows)) {
-            std::printf("%-24s could not be encoded\n", image.name);
-            continue;
-        }
+        if (!Encode(image, file, rows)) return Failed(image.name, "libpng could not encode it");
         Bytes reference;
         double ours = 1e300, theirs = 1e300;
-        bool same = true;
         for (int run = 0; run < kRepetitions; ++run) {
             auto start = std::chrono::steady_clock::now();
-            const PngDecoded decoded = DecodePng(file.data(), file.size());
+            PngDecoded decoded;
+            try {
+                decoded = DecodePng(file.data(), file.size());
+            } catch (const std::exception& error) {
+                return Failed(image.name, std::string("our reader could not decode it: ") + error.what());
+            }
             ours = std::min(ours, Milliseconds(std::chrono::steady_clock::now() - start));
 
             start = std::chrono::steady_clock::now();
-            if (!LibpngDecode(file, reference, rows)) {
-                std::printf("%-24s libpng could not decode it\n", image.name);
-                return 0;
-            }
+            if (!LibpngDecode(file, reference, rows)) return Failed(image.name, "libpng could not decode it");
             theirs = std::min(theirs, Milliseconds(std::chrono::steady_clock::now() - start));
-            same = same && decoded.rgba == reference;
+            if (decoded.rgba != reference) return Failed(image.name, "our reader's pixels differ from libpng's");
         }
-        std::printf("%-24s %6zu KiB   %6.2f   %6.2f   %5.2f%s\n", image.name, file.size() / 1024, ours, theirs,
-                    ours / theirs, same ? "" : "   (pixels differ from libpng!)");
+        std::printf("%-24s %6zu KiB   %6.2f   %6.2f   %5.2f\n", image.name, file.size() / 1024, ours, theirs,
+                    ours / theirs);
     }
     return 0;
 }

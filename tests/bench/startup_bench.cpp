@@ -9,7 +9,9 @@
 // to each: the time from process start to the hidden main window and to the tray
 // icon, the private memory after start and after the main window has been shown
 // and hidden once, and the CPU time over 10 idle seconds. Not a test: it prints
-// figures.
+// figures. A run that lacks a figure it should have (a program that could not start,
+// ended early, or did not come within the bound) ends it at once with status 1,
+// naming the program, the run and the figure on stderr.
 //
 // The program's tray icon is in the notification area once the tray menu's caption
 // is translated (the menu is built right after the icon is added): that line of the
@@ -20,8 +22,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,8 @@ constexpr int kMemoryRuns = 3;
 constexpr int kIdleSeconds = 10;
 constexpr double kTimeTarget = 1.5;
 constexpr double kMemoryTarget = 2.0;
+// How long each program may take to reach a mark of its start.
+constexpr int kStartBoundMs = 20000;
 // The main window's close button: its top-left corner in the window, and its skin.
 constexpr POINT kCloseButton = {527, 19};
 constexpr wchar_t kCloseButtonSkin[] = L"resource\\button\\x_n.png";
@@ -91,7 +96,8 @@ double CpuMs(DWORD processId) {
 double IdleCpuMs(DWORD processId) {
     const double before = CpuMs(processId);
     Sleep(kIdleSeconds * 1000);
-    return CpuMs(processId) - before;
+    const double after = CpuMs(processId);
+    return before < 0 || after < 0 ? -1 : after - before;
 }
 
 HWND WindowOfProcess(const wchar_t* className, const wchar_t* caption, DWORD processId) {
@@ -99,73 +105,126 @@ HWND WindowOfProcess(const wchar_t* className, const wchar_t* caption, DWORD pro
     return window && drive::ProcessOf(window) == processId ? window : nullptr;
 }
 
+// What a run lacks: the benchmark's message for it.
+struct MissingFigure {
+    std::string text;
+};
+
+// One run of a program, started with this object and ended with it if it still runs.
+// The run's figures are taken through it: one that is missing throws MissingFigure,
+// naming the program, the run, the figure and how the program stands.
+class MeasuredRun {
+public:
+    MeasuredRun(const char* name, int run, const std::wstring& exe, const std::wstring& arguments,
+                const std::wstring& folder)
+        : FName(name), FRun(run), FExe(exe), FStart(Clock::now()), FProcess(exe, arguments, folder) {}
+
+    drive::ChildProcess& Process() { return FProcess; }
+    DWORD Id() const { return FProcess.Id(); }
+
+    // The time from the start until done(), waited for while the program runs.
+    double MsUntil(const std::function<bool()>& done, const char* figure) {
+        if (!FProcess.WaitWhileRunning(done, kStartBoundMs))
+            Lacks(figure, "not within " + std::to_string(kStartBoundMs / 1000) + " s");
+        return MsSince(FStart);
+    }
+    // The value read from the program, if it was read and the program still runs.
+    double Taken(double value, const char* figure) {
+        if (value < 0 || !FProcess.Running()) Lacks(figure, "not taken");
+        return value;
+    }
+
+private:
+    [[noreturn]] void Lacks(const char* figure, const std::string& whileRunning) {
+        char why[400];
+        const DWORD status = FProcess.ExitCode();
+        if (!FProcess.Started())
+            std::snprintf(why, sizeof why, "the program could not be started (%ls)", FExe.c_str());
+        else if (status == STILL_ACTIVE)
+            std::snprintf(why, sizeof why, "%s, while the program runs", whileRunning.c_str());
+        else
+            std::snprintf(why, sizeof why, "the program ended with status %lu (0x%lX)", status, status);
+        char text[600];
+        std::snprintf(text, sizeof text, "%s, run %d of %d: no %s: %s", FName, FRun + 1, kRuns, figure, why);
+        throw MissingFigure{text};
+    }
+
+    const char* FName;
+    int FRun;
+    std::wstring FExe;
+    Clock::time_point FStart;
+    drive::ChildProcess FProcess;
+};
+
 // Opens the main window as a left click on the tray icon does, then closes it with
 // its close button; true when it was shown and hidden again.
-bool ShowAndHideMainWindow(drive::ProgramFolder& folder, DWORD processId) {
+bool ShowAndHideMainWindow(drive::ProgramFolder& folder, drive::ChildProcess& program) {
     const HWND main = drive::FindMainWindow();
-    drive::PostTrayCallback(processId, WM_LBUTTONUP);
-    if (!drive::WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, 10000)) {
+    drive::PostTrayCallback(program.Id(), WM_LBUTTONUP);
+    if (!program.WaitWhileRunning([&] { return IsWindowVisible(main) != FALSE; }, 10000)) {
         std::fprintf(stderr, "startup_bench: the main window was not shown\n");
         return false;
     }
     Sleep(1000);   // let it paint
     const SIZE button = drive::PngPictureSize(folder.ReadFile(kCloseButtonSkin));
     drive::ClickAt(main, POINT{kCloseButton.x + button.cx / 2, kCloseButton.y + button.cy / 2});
-    if (!drive::WaitUntil([&] { return IsWindowVisible(main) == FALSE; }, 10000)) {
+    if (!program.WaitWhileRunning([&] { return IsWindowVisible(main) == FALSE; }, 10000)) {
         std::fprintf(stderr, "startup_bench: the main window was not hidden by its close button\n");
         return false;
     }
     return true;
 }
 
-Figures MeasureProgram(const std::wstring& source, Extent extent) {
+Figures MeasureProgram(const std::wstring& source, int run) {
+    const Extent extent = ExtentOfRun(run);
     Figures figures;
     std::unique_ptr<drive::ProgramFolder> folder =
         source.empty() ? std::make_unique<drive::ProgramFolder>()
                        : std::make_unique<drive::ProgramFolder>(drive::ProgramFolder::kCopyOf, source);
-    const Clock::time_point start = Clock::now();
-    drive::ChildProcess program(folder->Program(), L"", folder->Path());
-    if (!program.Started()) return figures;
-    if (drive::WaitUntil([&] { return WindowOfProcess(drive::kMainClass, drive::kMainCaption, program.Id()); }, 20000))
-        figures.windowMs = MsSince(start);
-    if (drive::WaitUntil([&] { return !folder->LogLines("Lingwa VyTranslateStr key=\"Exit\"").empty(); }, 20000))
-        figures.trayMs = MsSince(start);
-    drive::WaitUntil([&] { return !folder->LogLines("vyraservice").empty(); }, 20000);
+    MeasuredRun program("DravoRuza", run, folder->Program(), L"", folder->Path());
+    figures.windowMs = program.MsUntil(
+        [&] { return WindowOfProcess(drive::kMainClass, drive::kMainCaption, program.Id()); }, "hidden main window");
+    figures.trayMs =
+        program.MsUntil([&] { return !folder->LogLines("Lingwa VyTranslateStr key=\"Exit\"").empty(); }, "tray icon");
+    program.Process().WaitWhileRunning([&] { return !folder->LogLines("vyraservice").empty(); }, kStartBoundMs);
     if (extent != Extent::kTimes) {
         Sleep(1000);   // the status query at the end of the start
-        figures.startKb = PrivateKb(program.Id());
+        figures.startKb = program.Taken(PrivateKb(program.Id()), "private memory after start");
     }
     if (extent == Extent::kEverything) {
-        figures.idleCpuMs = IdleCpuMs(program.Id());
-        if (ShowAndHideMainWindow(*folder, program.Id())) {
-            Sleep(1000);
-            figures.shownKb = PrivateKb(program.Id());
-        }
+        figures.idleCpuMs = program.Taken(IdleCpuMs(program.Id()), "CPU time while idle");
+        const bool shown = ShowAndHideMainWindow(*folder, program.Process());
+        Sleep(1000);
+        figures.shownKb =
+            program.Taken(shown ? PrivateKb(program.Id()) : -1, "private memory after showing the window");
     }
     PostMessageW(drive::FindMainWindow(), WM_CLOSE, 0, 0);
-    program.WaitForExit(10000);
+    program.Process().WaitForExit(10000);
     return figures;
 }
 
-Figures MeasureMinimal(const std::wstring& minimalExe, const wchar_t* arguments, Extent extent) {
+enum Floor { kHookThread, kOneThread, kNoFloor };
+constexpr const char* kFloorNames[] = {"the hook-thread program", "the one-thread program"};
+constexpr const wchar_t* kFloorArguments[] = {L"--hook-thread", L""};
+
+Figures MeasureMinimal(const std::wstring& minimalExe, Floor floor, int run) {
+    const Extent extent = ExtentOfRun(run);
     Figures figures;
-    const Clock::time_point start = Clock::now();
-    drive::ChildProcess program(minimalExe, arguments, L"");
-    if (!program.Started()) return figures;
-    if (drive::WaitUntil([&] { return WindowOfProcess(L"DravoBenchMinimal", nullptr, program.Id()); }, 20000))
-        figures.windowMs = MsSince(start);
-    if (drive::WaitUntil([&] { return WindowOfProcess(L"DravoBenchMinimal", L"ready", program.Id()); }, 20000))
-        figures.trayMs = MsSince(start);
+    MeasuredRun program(kFloorNames[floor], run, minimalExe, kFloorArguments[floor], L"");
+    figures.windowMs = program.MsUntil(
+        [&] { return WindowOfProcess(L"DravoBenchMinimal", nullptr, program.Id()); }, "hidden window");
+    figures.trayMs =
+        program.MsUntil([&] { return WindowOfProcess(L"DravoBenchMinimal", L"ready", program.Id()); }, "tray icon");
     if (extent != Extent::kTimes) {
         Sleep(1000);
-        figures.startKb = PrivateKb(program.Id());
+        figures.startKb = program.Taken(PrivateKb(program.Id()), "private memory after start");
     }
     if (extent == Extent::kEverything) {
         figures.shownKb = figures.startKb;   // it has no window to show
-        figures.idleCpuMs = IdleCpuMs(program.Id());
+        figures.idleCpuMs = program.Taken(IdleCpuMs(program.Id()), "CPU time while idle");
     }
     PostMessageW(WindowOfProcess(L"DravoBenchMinimal", nullptr, program.Id()), WM_CLOSE, 0, 0);
-    program.WaitForExit(10000);
+    program.Process().WaitForExit(10000);
     return figures;
 }
 
@@ -218,9 +277,6 @@ std::string RatioText(double ratio) {
     return text;
 }
 
-enum Floor { kHookThread, kOneThread, kNoFloor };
-constexpr const char* kFloorNames[] = {"the hook-thread program", "the one-thread program"};
-
 struct Runs {
     std::vector<Figures> program;
     std::vector<Figures> floors[2];   // by Floor
@@ -241,17 +297,28 @@ void PrintRow(const char* what, const char* unit, const Runs& runs, double Figur
     std::printf("\n");
 }
 
+// The three programs in turn, run after run; throws MissingFigure.
+Runs MeasureInTurn(const std::wstring& source) {
+    const std::wstring minimalExe = ExeFolder() + L"minimal_window.exe";
+    Runs runs;
+    for (int run = 0; run < kRuns; ++run) {
+        runs.program.push_back(MeasureProgram(source, run));
+        runs.floors[kHookThread].push_back(MeasureMinimal(minimalExe, kHookThread, run));
+        runs.floors[kOneThread].push_back(MeasureMinimal(minimalExe, kOneThread, run));
+    }
+    return runs;
+}
+
 }  // namespace
 
 extern "C" int wmain(int argc, wchar_t** argv) {
     const std::wstring source = argc > 1 ? WindowsFolder(argv[1]) : std::wstring();
-    const std::wstring minimalExe = ExeFolder() + L"minimal_window.exe";
     Runs runs;
-    for (int run = 0; run < kRuns; ++run) {
-        const Extent extent = ExtentOfRun(run);
-        runs.program.push_back(MeasureProgram(source, extent));
-        runs.floors[kHookThread].push_back(MeasureMinimal(minimalExe, L"--hook-thread", extent));
-        runs.floors[kOneThread].push_back(MeasureMinimal(minimalExe, L"", extent));
+    try {
+        runs = MeasureInTurn(source);
+    } catch (const MissingFigure& missing) {
+        std::fprintf(stderr, "startup_bench: %s\n", missing.text.c_str());
+        return 1;
     }
     std::printf("start-up under Wine of DravoRuza from %ls against two minimal tray programs\n",
                 source.empty() ? L"the build's files (not stripped)" : source.c_str());

@@ -149,6 +149,17 @@ bool ChildProcess::WaitForExit(int milliseconds) {
     return FProcess && WaitForSingleObject(FProcess, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
 }
 
+bool ChildProcess::WaitWhileRunning(const std::function<bool()>& done, int milliseconds) {
+    bool met = false;
+    WaitUntil(
+        [&] {
+            met = done();
+            return met || !Running();
+        },
+        milliseconds);
+    return met;
+}
+
 bool ChildProcess::Running() { return FProcess && WaitForSingleObject(FProcess, 0) == WAIT_TIMEOUT; }
 
 DWORD ChildProcess::ExitCode() {

@@ -69,6 +69,8 @@ public:
     DWORD Id() const { return FId; }
     // True when the process ended within the time.
     bool WaitForExit(int milliseconds);
+    // Polls until done(), the process has ended or the time is up; true only when done().
+    bool WaitWhileRunning(const std::function<bool()>& done, int milliseconds);
     bool Running();
     DWORD ExitCode();
     void Kill();
