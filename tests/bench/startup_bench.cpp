@@ -37,8 +37,8 @@ using Clock = std::chrono::steady_clock;
 
 // Runs of each program, taken in turn. The start-up times vary most and take all
 // runs: with 31, the ratios of one benchmark and the next came within about a
-// tenth of each other unless the machine's load changed between them (more load
-// pulls them towards 1). The private memory varies by a few KB and is read in the
+// tenth of each other unless the machine's load changed between them, and they
+// differ from machine to machine. The private memory varies by a few KB and is read in the
 // last runs only, as it needs the process to settle first; the last run also
 // idles and shows the window.
 constexpr int kRuns = 31;
