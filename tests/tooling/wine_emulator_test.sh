@@ -20,17 +20,16 @@ emulator="$work/root/cmake/wine-emulator"
 echo native >"$work/root/build/wine32-path"
 
 # The stand-in Wine: wine64/wine run a "program" (a shell script) with the given
-# arguments. wineboot makes the prefix, whose first-run set-up goes on for a moment
-# after it (a registry write fails until it has ended; wineserver -w waits for it);
-# reg keeps its values in the prefix's file "registry" and answers queries in Wine's
-# words. Set-up commands succeed unless FAKE_HANG names them (they hang), FAKE_DIE
-# does (killed at once, as by something else), or FAKE_FAIL does ("wineboot",
-# "reg add NAME" or "reg lost NAME", a write that says it succeeded): those fail the
-# first FAKE_FAILS times (1), counted in the file FAKE_FAIL_COUNT, leaving a mark in
-# the prefix.
+# arguments. The first command in a missing prefix makes it, and Wine's first-run
+# set-up of it goes on for a moment after that command (a registry write fails until
+# it has ended; wineserver -w waits for it); reg keeps its values in the prefix's file
+# "registry" and answers queries in Wine's words. Set-up commands succeed unless
+# FAKE_HANG names them ("making" a prefix, or a command: they hang), FAKE_DIE does
+# (killed at once, as by something else), or FAKE_FAIL does ("making", "reg add NAME"
+# or "reg lost NAME", a write that says it succeeded): those fail the first FAKE_FAILS
+# times (1), counted in the file FAKE_FAIL_COUNT, leaving a mark in the prefix.
 cat >"$work/wine/wine64" <<'FAKE'
 #!/usr/bin/env bash
-mkdir -p "$WINEPREFIX"
 registry="$WINEPREFIX/registry"
 # failing WHAT: WHAT is to fail this time.
 failing() {
@@ -41,17 +40,18 @@ failing() {
     echo $((count + 1)) >"$FAKE_FAIL_COUNT"
     touch "$WINEPREFIX/left-by-a-failed-set-up"
 }
-case "$1 ${2:-}" in
-"cmd /c") [ "${FAKE_HANG:-}" != cmd ] || exec sleep 1000; [ "${FAKE_DIE:-}" != cmd ] || kill -KILL $$; exit 0 ;;
-"wineboot --init")
-    [ "${FAKE_HANG:-}" != wineboot ] || exec sleep 1000
-    if failing wineboot; then echo "0040:err:fake:wineboot the prefix was left half made" >&2; exit 1; fi
+if [ ! -d "$WINEPREFIX" ]; then
+    mkdir -p "$WINEPREFIX"
+    [ "${FAKE_HANG:-}" != making ] || exec sleep 1000
+    if failing making; then echo "0040:err:fake:wineboot the prefix was left half made" >&2; exit 1; fi
     for view in 'Software' 'Software\Wow6432Node'; do
         printf '%s\tDebugger\twinedbg --auto %%ld %%ld\n' "HKLM\\$view\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug"
     done >>"$registry"
     touch "$WINEPREFIX/setting-up"
     (sleep 0.3; rm "$WINEPREFIX/setting-up") </dev/null >/dev/null 2>&1 &
-    exit 0 ;;
+fi
+case "$1 ${2:-}" in
+"cmd /c") [ "${FAKE_HANG:-}" != cmd ] || exec sleep 1000; [ "${FAKE_DIE:-}" != cmd ] || kill -KILL $$; exit 0 ;;
 "reg add")   # reg add KEY /v NAME /t REG_SZ /d VALUE /f
     [ "${FAKE_HANG:-}" != reg ] || exec sleep 1000
     if [ -e "$WINEPREFIX/setting-up" ]; then echo "0048:err:fake:reg the prefix is still being set up" >&2; exit 1; fi
@@ -184,14 +184,16 @@ list-nothing   |1|listed no tests                               |--gtest_list_te
 plain          |3|                                              |
 TABLE
 
-# A set-up command that hangs fails the start within its bound, and the next start at
-# once; --stop clears that, and a start without the hang then succeeds.
-for hang in wineserver-p wineboot cmd reg wineserver-w; do
+# A set-up command that hangs fails the start within its bound, not tried once more,
+# and the next start at once; --stop clears that, and a start without the hang then
+# succeeds.
+for hang in wineserver-p making cmd reg wineserver-w; do
     "$emulator" "$state" --stop >/dev/null 2>&1
     rm -rf "$state/prefix" "$state/prefix.ready"
     started=$SECONDS
     FAKE_HANG=$hang expect 1 "did not end within 1 s" "$state" --start
     [ $((SECONDS - started)) -le 10 ] || failed "the start with $hang hanging took $((SECONDS - started)) s"
+    if grep -q "once more" "$work/out"; then failed "the set-up was tried once more after $hang hung"; fi
     started=$SECONDS
     expect 1 "an earlier start of this session got stuck" "$state" --start
     [ $((SECONDS - started)) -le 2 ] || failed "the start after $hang hung took $((SECONDS - started)) s"
@@ -230,11 +232,11 @@ while IFS='|' read -r options fail times want step line; do
         expect 0 "" $options "$retry" --start
     fi
 done <<'TABLE'
-        |wineboot         |1|0|making the prefix (wine64 wineboot --init) failed with status 1|0040:err:fake:wineboot the prefix was left half made
+        |making           |1|0|making the prefix (wine64 cmd /c exit) failed with status 1|0040:err:fake:wineboot the prefix was left half made
         |reg add Managed  |1|0|wine64 reg add HKCU\Software\Wine\X11 Driver /v Managed failed with status 1|0048:err:fake:reg could not write Managed
         |reg lost Managed |1|0|wine64 reg query HKCU\Software\Wine\X11 Driver /v Managed failed with status 1|reg: Unable to find the specified registry value
 --win32 |reg lost Debugger|1|0|wine64 reg query HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug /v Debugger failed to read back Debugger = ""|    Debugger    REG_SZ    winedbg --auto %ld %ld
-        |wineboot         |2|1|wine-emulator: setting up the prefix STATE/prefix failed|0040:err:fake:wineboot the prefix was left half made
+        |making           |2|1|wine-emulator: setting up the prefix STATE/prefix failed|0040:err:fake:wineboot the prefix was left half made
 TABLE
 "$emulator" "$retry" --stop >/dev/null 2>&1
 
