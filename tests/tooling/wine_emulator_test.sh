@@ -20,14 +20,16 @@ emulator="$work/root/cmake/wine-emulator"
 echo native >"$work/root/build/wine32-path"
 
 # The stand-in Wine: wine64/wine run a "program" (a shell script) with the given
-# arguments. The first command in a missing prefix makes it, and Wine's first-run
-# set-up of it goes on for a moment after that command (a registry write fails until
-# it has ended; wineserver -w waits for it); reg keeps its values in the prefix's file
-# "registry" and answers queries in Wine's words. Set-up commands succeed unless
-# FAKE_HANG names them ("making" a prefix, or a command: they hang), FAKE_DIE does
-# (killed at once, as by something else), or FAKE_FAIL does ("making", "reg add NAME"
-# or "reg lost NAME", a write that says it succeeded): those fail the first FAKE_FAILS
-# times (1), counted in the file FAKE_FAIL_COUNT, leaving a mark in the prefix.
+# arguments. The first command in a prefix that is not set up (no .update-timestamp)
+# sets it up, and Wine's first-run set-up of it goes on for a moment after that
+# command (a registry write fails until it has ended; wineserver -w waits for it); reg
+# keeps its values in the prefix's file "registry" and answers queries in Wine's
+# words. Set-up commands succeed unless FAKE_HANG names them ("making" a prefix, or a
+# command: they hang), FAKE_DIE does (killed at once, as by something else), or
+# FAKE_FAIL does ("making"; "boot", a command that sets up no prefix yet ends with
+# status 0; "reg add NAME"; "reg lost NAME", a write that says it succeeded): those
+# fail the first FAKE_FAILS times (1), counted in the file FAKE_FAIL_COUNT, leaving a
+# mark in the prefix.
 cat >"$work/wine/wine64" <<'FAKE'
 #!/usr/bin/env bash
 registry="$WINEPREFIX/registry"
@@ -40,15 +42,19 @@ failing() {
     echo $((count + 1)) >"$FAKE_FAIL_COUNT"
     touch "$WINEPREFIX/left-by-a-failed-set-up"
 }
-if [ ! -d "$WINEPREFIX" ]; then
-    mkdir -p "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+if [ ! -f "$WINEPREFIX/.update-timestamp" ]; then
     [ "${FAKE_HANG:-}" != making ] || exec sleep 1000
     if failing making; then echo "0040:err:fake:wineboot the prefix was left half made" >&2; exit 1; fi
-    for view in 'Software' 'Software\Wow6432Node'; do
-        printf '%s\tDebugger\twinedbg --auto %%ld %%ld\n' "HKLM\\$view\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug"
-    done >>"$registry"
-    touch "$WINEPREFIX/setting-up"
-    (sleep 0.3; rm "$WINEPREFIX/setting-up") </dev/null >/dev/null 2>&1 &
+    if failing boot; then
+        echo "0024:err:environ:run_wineboot failed to start wineboot c00000e5" >&2
+    else
+        for view in 'Software' 'Software\Wow6432Node'; do
+            printf '%s\tDebugger\twinedbg --auto %%ld %%ld\n' "HKLM\\$view\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug"
+        done >>"$registry"
+        touch "$WINEPREFIX/.update-timestamp" "$WINEPREFIX/setting-up"
+        (sleep 0.3; rm "$WINEPREFIX/setting-up") </dev/null >/dev/null 2>&1 &
+    fi
 fi
 case "$1 ${2:-}" in
 "cmd /c") [ "${FAKE_HANG:-}" != cmd ] || exec sleep 1000; [ "${FAKE_DIE:-}" != cmd ] || kill -KILL $$; exit 0 ;;
@@ -233,6 +239,7 @@ while IFS='|' read -r options fail times want step line; do
     fi
 done <<'TABLE'
         |making           |1|0|making the prefix (wine64 cmd /c exit) failed with status 1|0040:err:fake:wineboot the prefix was left half made
+        |boot             |1|0|making the prefix (wine64 cmd /c exit) failed (wineboot set up no prefix: it has no .update-timestamp)|0024:err:environ:run_wineboot failed to start wineboot c00000e5
         |reg add Managed  |1|0|wine64 reg add HKCU\Software\Wine\X11 Driver /v Managed failed with status 1|0048:err:fake:reg could not write Managed
         |reg lost Managed |1|0|wine64 reg query HKCU\Software\Wine\X11 Driver /v Managed failed with status 1|reg: Unable to find the specified registry value
 --win32 |reg lost Debugger|1|0|wine64 reg query HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug /v Debugger failed to read back Debugger = ""|    Debugger    REG_SZ    winedbg --auto %ld %ld
