@@ -3,9 +3,11 @@
 # commands (a folder given in DRAVO_WINE_DIR, an Xvfb first on PATH) and checks what
 # it makes of them: a test program's pass stands only with GoogleTest's result of a
 # passed test, a listing must name a test, a set-up command that hangs fails the
-# start within its bound and the later starts at once, --stop ends only processes
-# that are still the session's and needs no 32-bit Wine, and an unused session ends
-# itself.
+# start within its bound and the later starts at once, a set-up of the prefix that
+# fails otherwise is made once more from a fresh prefix and names the failed step with
+# its status and output, the settings of each kind of session are written once Wine's
+# first-run set-up has ended and read back, --stop ends only processes that are still
+# the session's and needs no 32-bit Wine, and an unused session ends itself.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=${1:?work folder}
@@ -18,14 +20,59 @@ emulator="$work/root/cmake/wine-emulator"
 echo native >"$work/root/build/wine32-path"
 
 # The stand-in Wine: wine64/wine run a "program" (a shell script) with the given
-# arguments; set-up commands succeed at once unless FAKE_HANG names them (they hang)
-# or FAKE_DIE does (killed at once, as by something else).
+# arguments. The first command in a prefix that is not set up (no .update-timestamp)
+# sets it up, and Wine's first-run set-up of it goes on for a moment after that
+# command (a registry write fails until it has ended; wineserver -w waits for it); reg
+# keeps its values in the prefix's file "registry" and answers queries in Wine's
+# words. Set-up commands succeed unless FAKE_HANG names them ("making" a prefix, or a
+# command: they hang), FAKE_DIE does (killed at once, as by something else), or
+# FAKE_FAIL does ("making"; "boot", a command that sets up no prefix yet ends with
+# status 0; "reg add NAME"; "reg lost NAME", a write that says it succeeded): those
+# fail the first FAKE_FAILS times (1), counted in the file FAKE_FAIL_COUNT, leaving a
+# mark in the prefix.
 cat >"$work/wine/wine64" <<'FAKE'
 #!/usr/bin/env bash
+registry="$WINEPREFIX/registry"
+# failing WHAT: WHAT is to fail this time.
+failing() {
+    local count=0
+    [ "${FAKE_FAIL:-}" = "$1" ] || return 1
+    read -r count 2>/dev/null <"$FAKE_FAIL_COUNT"
+    [ "$count" -lt "${FAKE_FAILS:-1}" ] || return 1
+    echo $((count + 1)) >"$FAKE_FAIL_COUNT"
+    touch "$WINEPREFIX/left-by-a-failed-set-up"
+}
 mkdir -p "$WINEPREFIX"
+if [ ! -f "$WINEPREFIX/.update-timestamp" ]; then
+    [ "${FAKE_HANG:-}" != making ] || exec sleep 1000
+    if failing making; then echo "0040:err:fake:wineboot the prefix was left half made" >&2; exit 1; fi
+    if failing boot; then
+        echo "0024:err:environ:run_wineboot failed to start wineboot c00000e5" >&2
+    else
+        for view in 'Software' 'Software\Wow6432Node'; do
+            printf '%s\tDebugger\twinedbg --auto %%ld %%ld\n' "HKLM\\$view\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug"
+        done >>"$registry"
+        touch "$WINEPREFIX/.update-timestamp" "$WINEPREFIX/setting-up"
+        (sleep 0.3; rm "$WINEPREFIX/setting-up") </dev/null >/dev/null 2>&1 &
+    fi
+fi
 case "$1 ${2:-}" in
 "cmd /c") [ "${FAKE_HANG:-}" != cmd ] || exec sleep 1000; [ "${FAKE_DIE:-}" != cmd ] || kill -KILL $$; exit 0 ;;
-"reg add") [ "${FAKE_HANG:-}" != reg ] || exec sleep 1000; exit 0 ;;
+"reg add")   # reg add KEY /v NAME /t REG_SZ /d VALUE /f
+    [ "${FAKE_HANG:-}" != reg ] || exec sleep 1000
+    if [ -e "$WINEPREFIX/setting-up" ]; then echo "0048:err:fake:reg the prefix is still being set up" >&2; exit 1; fi
+    if failing "reg add $5"; then echo "0048:err:fake:reg could not write $5" >&2; exit 1; fi
+    failing "reg lost $5" || printf '%s\t%s\t%s\n' "$3" "$5" "$9" >>"$registry"
+    printf 'reg: The operation completed successfully\r\n'
+    exit 0 ;;
+"reg query")   # reg query KEY /v NAME
+    if ! value=$(KEY=$3 NAME=$5 awk -F '\t' '$1 == ENVIRON["KEY"] && $2 == ENVIRON["NAME"] { value = $3; found = 1 }
+                                          END { print value; exit !found }' "$registry"); then
+        printf '\r\nreg: Unable to find the specified registry value\r\n'
+        exit 1
+    fi
+    printf '\r\n%s\r\n    %s    REG_SZ    %s\r\n\r\n' "$3" "$5" "$value"
+    exit 0 ;;
 esac
 exec bash "$@"
 FAKE
@@ -33,6 +80,9 @@ cp "$work/wine/wine64" "$work/wine/wine"
 cat >"$work/wine/wineserver" <<'FAKE'
 #!/usr/bin/env bash
 [ "${FAKE_HANG:-}" != "wineserver$1" ] || exec sleep 1000
+if [ "$1" = -w ]; then
+    while [ -e "$WINEPREFIX/setting-up" ]; do sleep 0.1; done
+fi
 exit 0
 FAKE
 cat >"$work/path/Xvfb" <<'FAKE'
@@ -90,6 +140,7 @@ state32="$work/state32"
 stop_all() {
     "$emulator" "$state" --stop >/dev/null 2>&1 || true
     "$emulator" --win32 "$state32" --stop >/dev/null 2>&1 || true
+    "$emulator" "$work/state-retry" --stop >/dev/null 2>&1 || true
 }
 trap stop_all EXIT
 failures=0
@@ -139,14 +190,16 @@ list-nothing   |1|listed no tests                               |--gtest_list_te
 plain          |3|                                              |
 TABLE
 
-# A set-up command that hangs fails the start within its bound, and the next start at
-# once; --stop clears that, and a start without the hang then succeeds.
-for hang in wineserver-p cmd reg wineserver-w; do
+# A set-up command that hangs fails the start within its bound, not tried once more,
+# and the next start at once; --stop clears that, and a start without the hang then
+# succeeds.
+for hang in wineserver-p making cmd reg wineserver-w; do
     "$emulator" "$state" --stop >/dev/null 2>&1
     rm -rf "$state/prefix" "$state/prefix.ready"
     started=$SECONDS
     FAKE_HANG=$hang expect 1 "did not end within 1 s" "$state" --start
     [ $((SECONDS - started)) -le 10 ] || failed "the start with $hang hanging took $((SECONDS - started)) s"
+    if grep -q "once more" "$work/out"; then failed "the set-up was tried once more after $hang hung"; fi
     started=$SECONDS
     expect 1 "an earlier start of this session got stuck" "$state" --start
     [ $((SECONDS - started)) -le 2 ] || failed "the start after $hang hung took $((SECONDS - started)) s"
@@ -160,6 +213,65 @@ expect 0 "" "$state" --start
 FAKE_DIE=cmd expect 1 "" "$state" --start
 if grep -q "did not end within" "$work/out"; then failed "a killed set-up command was taken for a hang"; fi
 expect 0 "" "$state" --start
+
+# A set-up of the prefix that fails without hanging is made once more from a fresh
+# prefix, saying so: the start succeeds when the second set-up does. The failed step
+# is named with its status (or what it read back) and the end of its output, which
+# the set-up log keeps. Options | what fails | how often | status of the start |
+# the failed step | a line of its output.
+retry="$work/state-retry"
+export FAKE_FAIL_COUNT="$work/fail-count"
+while IFS='|' read -r options fail times want step line; do
+    options=$(echo $options)
+    "$emulator" "$retry" --stop >/dev/null 2>&1
+    rm -rf "$retry/prefix" "$retry/prefix.ready" "$FAKE_FAIL_COUNT"
+    fail=$(echo $fail)
+    FAKE_FAIL=$fail FAKE_FAILS=$times expect "$want" "${step//STATE/$retry}" $options "$retry" --start
+    for text in "$line" "wine-emulator: setting up the prefix $retry/prefix failed; setting it up once more from a fresh prefix"; do
+        grep -qF -- "$text" "$work/out" || failed "the start with $fail failing $times time(s) did not say \"$text\""
+    done
+    grep -qF -- "$line" "$retry/setup.log" || failed "the set-up log lacks \"$line\""
+    if [ "$want" = 0 ]; then
+        [ ! -e "$retry/prefix/left-by-a-failed-set-up" ] || failed "the second set-up after $fail reused the failed prefix"
+    else
+        # a failed set-up is no hang: the next start tries again
+        expect 0 "" $options "$retry" --start
+    fi
+done <<'TABLE'
+        |making           |1|0|making the prefix (wine64 cmd /c exit) failed with status 1|0040:err:fake:wineboot the prefix was left half made
+        |boot             |1|0|making the prefix (wine64 cmd /c exit) failed (wineboot set up no prefix: it has no .update-timestamp)|0024:err:environ:run_wineboot failed to start wineboot c00000e5
+        |reg add Managed  |1|0|wine64 reg add HKCU\Software\Wine\X11 Driver /v Managed failed with status 1|0048:err:fake:reg could not write Managed
+        |reg lost Managed |1|0|wine64 reg query HKCU\Software\Wine\X11 Driver /v Managed failed with status 1|reg: Unable to find the specified registry value
+--win32 |reg lost Debugger|1|0|wine64 reg query HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug /v Debugger failed to read back Debugger = ""|    Debugger    REG_SZ    winedbg --auto %ld %ld
+        |making           |2|1|wine-emulator: setting up the prefix STATE/prefix failed|0040:err:fake:wineboot the prefix was left half made
+TABLE
+"$emulator" "$retry" --stop >/dev/null 2>&1
+
+# What the set-up writes, by the kind of session (one set-up for each): options | key |
+# value name | the value it holds (- for none).
+started_with=none
+while IFS='|' read -r options key name value; do
+    options=$(echo $options)
+    if [ "$options" != "$started_with" ]; then
+        "$emulator" "$retry" --stop >/dev/null 2>&1
+        rm -rf "$retry/prefix" "$retry/prefix.ready"
+        DISPLAY=:77 expect 0 "" $options "$retry" --start
+        started_with=$options
+    fi
+    held=-
+    if answer=$(WINEPREFIX="$retry/prefix" "$work/wine/wine64" reg query "$key" /v "$name"); then
+        held=$(echo "$answer" | sed -n 's/^    [^ ]*    REG_SZ    \(.*\)\r$/\1/p')
+    fi
+    [ "$held" = "$value" ] || failed "after a start with \"$options\", $name under $key holds \"$held\", not \"$value\""
+done <<'TABLE'
+             |HKCU\Software\Wine\X11 Driver|Managed|N
+             |HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug|Debugger|winedbg --auto %ld %ld
+--on-display |HKCU\Software\Wine\X11 Driver|Managed|-
+--win32      |HKCU\Software\Wine\X11 Driver|Managed|N
+--win32      |HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug|Debugger|
+--win32      |HKLM\Software\Wow6432Node\Microsoft\Windows NT\CurrentVersion\AeDebug|Debugger|
+TABLE
+"$emulator" "$retry" --stop >/dev/null 2>&1
 
 # The session's lock is waited on for a bounded time.
 (exec 9>"$state/lock" && flock 9 && exec sleep 5) &
