@@ -90,3 +90,31 @@ tagged() {
 outlasted() {
     [ "$3" = 124 ] || { [ "$3" = 137 ] && [ $((SECONDS - $2)) -ge $(($1 + 5)) ]; }
 }
+
+# claim LOCK OWNER: records this shell ($$) as the owner in the file OWNER, unless the
+# owner recorded there still runs: then fails, with the caller's "pid" set to that
+# owner's id. An owner that has gone (killed outright, with its children perhaps still
+# running) holds nothing. The file LOCK is held only while deciding, so that of two
+# claims at once one wins, and never by a child: nothing but the owner's own life
+# keeps what it claimed.
+claim() {
+    local lock status=0
+    exec {lock}>"$1"
+    if ! flock -w 10 "$lock"; then
+        pid="(unknown: $1 stayed locked)"
+        status=1
+    elif still_runs "$2"; then
+        status=1
+    else
+        record "$2" "$$"
+    fi
+    exec {lock}>&-
+    return "$status"
+}
+
+# release OWNER: gives up what this shell claimed in OWNER.
+release() {
+    local pid
+    if still_runs "$1" && [ "$pid" = "$$" ]; then rm -f "$1"; fi
+    return 0
+}

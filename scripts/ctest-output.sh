@@ -30,6 +30,12 @@ failed_tests() { listed_tests "$1" "The following tests FAILED:"; }
 # Skipped whatever its exit status, and CTest counts it as passed.
 not_run_tests() { listed_tests "$1" "The following tests did not run:"; }
 
+# any_skipped NOT_RUN: some test in NOT_RUN (lines of not_run_tests) was skipped
+# rather than disabled. The lists are matched from a here-string, never through a
+# pipe: a grep that ends at its first match would leave the writer of a long list to
+# die of SIGPIPE, which under pipefail turns the answer round.
+any_skipped() { grep -qv -e $'\tDisabled$' -e '^$' <<<"$1"; }
+
 # passed_tests OUTPUT: the name of each test that CTest reported passed.
 passed_tests() {
     plain "$1" | awk 'match($0, /Test +#[0-9]+: /) {
@@ -50,12 +56,12 @@ rerun_verdict() {
     skipped=$(not_run_tests "$3" | cut -f1)
     while IFS=$'\t' read -r name state; do
         [ -n "$name" ] || continue
-        if printf '%s\n' "$passed" | grep -qxF -- "$name"; then
+        if grep -qxF -- "$name" <<<"$passed"; then
             echo "$preset: $name ($state, passed when run again)"
-        elif printf '%s\n' "$again" | grep -qxF -- "$name"; then
+        elif grep -qxF -- "$name" <<<"$again"; then
             echo "$preset: $name ($state, failed again)"
             verdict=1
-        elif printf '%s\n' "$skipped" | grep -qxF -- "$name"; then
+        elif grep -qxF -- "$name" <<<"$skipped"; then
             echo "$preset: $name ($state, skipped when run again)"
             verdict=1
         else

@@ -3,7 +3,9 @@
 // --hook-thread, it first starts a thread that keeps a low-level keyboard hook and
 // runs a message loop of its own, as a tray program with hot keys must (a low-level
 // hook on a thread that is slow to answer is removed by the system). Its caption
-// becomes "ready" once the icon is added; WM_CLOSE ends it.
+// becomes "ready" once the icon is added; WM_CLOSE ends it. For trying the
+// benchmark's retry of a start that fails: when DRAVO_BENCH_FAIL_ONCE names a file
+// that exists, the program removes it and ends at once with status 3.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -89,9 +91,17 @@ int RunTrayWindow(HINSTANCE instance) {
     return 0;
 }
 
+// True once for the file that DRAVO_BENCH_FAIL_ONCE names: the start that removes it.
+bool FailThisStart() {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"DRAVO_BENCH_FAIL_ONCE", path, MAX_PATH);
+    return length > 0 && length < MAX_PATH && DeleteFileW(path);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    if (FailThisStart()) return 3;
     if (std::strcmp(commandLine, "--hook-thread") != 0) return RunTrayWindow(instance);
     const HookThread hook;
     return RunTrayWindow(instance);

@@ -10,8 +10,10 @@
 // icon, the private memory after start and after the main window has been shown
 // and hidden once, and the CPU time over 10 idle seconds. Not a test: it prints
 // figures. A run that lacks a figure it should have (a program that could not start,
-// ended early, or did not come within the bound) ends it at once with status 1,
-// naming the program, the run and the figure on stderr.
+// ended early, or did not come within the bound) is taken again, up to three tries in
+// all, each retry named on stderr (RetriedRun.h); when the same run lacks its figure
+// every time, the benchmark ends at once with status 1, naming the program, the run
+// and the figure on stderr. The figures come from complete runs only.
 //
 // The program's tray icon is in the notification area once the tray menu's caption
 // is translated (the menu is built right after the icon is added): that line of the
@@ -30,6 +32,7 @@
 
 #include "DriveSupport.h"
 #include "ProgramFolder.h"
+#include "RetriedRun.h"
 
 namespace {
 
@@ -105,10 +108,7 @@ HWND WindowOfProcess(const wchar_t* className, const wchar_t* caption, DWORD pro
     return window && drive::ProcessOf(window) == processId ? window : nullptr;
 }
 
-// What a run lacks: the benchmark's message for it.
-struct MissingFigure {
-    std::string text;
-};
+using bench::MissingFigure;
 
 // One run of a program, started with this object and ended with it if it still runs.
 // The run's figures are taken through it: one that is missing throws MissingFigure,
@@ -297,14 +297,18 @@ void PrintRow(const char* what, const char* unit, const Runs& runs, double Figur
     std::printf("\n");
 }
 
-// The three programs in turn, run after run; throws MissingFigure.
+void ReportRetry(const std::string& text) { std::fprintf(stderr, "startup_bench: %s\n", text.c_str()); }
+
+// The three programs in turn, run after run, each run taken again when it lacks a
+// figure; throws MissingFigure when one lacks it at every try.
 Runs MeasureInTurn(const std::wstring& source) {
     const std::wstring minimalExe = ExeFolder() + L"minimal_window.exe";
     Runs runs;
     for (int run = 0; run < kRuns; ++run) {
-        runs.program.push_back(MeasureProgram(source, run));
-        runs.floors[kHookThread].push_back(MeasureMinimal(minimalExe, kHookThread, run));
-        runs.floors[kOneThread].push_back(MeasureMinimal(minimalExe, kOneThread, run));
+        runs.program.push_back(bench::TakeRun([&] { return MeasureProgram(source, run); }, ReportRetry));
+        for (const Floor floor : {kHookThread, kOneThread})
+            runs.floors[floor].push_back(
+                bench::TakeRun([&] { return MeasureMinimal(minimalExe, floor, run); }, ReportRetry));
     }
     return runs;
 }

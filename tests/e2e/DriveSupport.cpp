@@ -65,6 +65,15 @@ std::optional<int> WaitUntilSteady(const std::function<int()>& value, int steady
 
 HWND FindMainWindow() { return FindWindowW(kMainClass, kMainCaption); }
 
+HWND FindMainWindowOf(DWORD processId) {
+    for (HWND window : WindowsOf(processId, kMainClass)) {
+        wchar_t caption[64] = {};
+        GetWindowTextW(window, caption, 64);
+        if (std::wstring(caption) == kMainCaption) return window;
+    }
+    return nullptr;
+}
+
 DWORD ProcessOf(HWND window) {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);

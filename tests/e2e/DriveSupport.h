@@ -23,6 +23,8 @@ bool WaitUntil(const std::function<bool()>& done, int milliseconds);
 std::optional<int> WaitUntilSteady(const std::function<int()>& value, int steadyMs, int boundMs);
 
 HWND FindMainWindow();
+// The main window of the program running as the process, or null.
+HWND FindMainWindowOf(DWORD processId);
 DWORD ProcessOf(HWND window);
 // The top-level windows of a process with the class name (any class when null).
 std::vector<HWND> WindowsOf(DWORD processId, const wchar_t* className);

@@ -69,6 +69,21 @@ Suite.Off	Disabled" "$(not_run_tests "$work/not-run")"
 check "the failures apart from the tests that did not run" "Suite.Alpha	Failed" "$(failed_tests "$work/not-run")"
 check "no test that did not run where CTest lists only failures" "" "$(not_run_tests "$work/first")"
 
+# Whether a list of tests that did not run holds a skipped one: list (\t and \n as
+# printf reads them; MANY: 6000 disabled tests, more than a pipe holds) | answer.
+many=$(for i in $(seq 1 6000); do printf 'Suite.Off%s\\tDisabled\\n' "$i"; done)
+while IFS='|' read -r what list want; do
+    read -r what <<<"$what"; read -r list <<<"$list"; read -r want <<<"$want"
+    got=no
+    any_skipped "$(printf "${list//MANY/$many}")" && got=yes
+    check "any_skipped: $what" "$want" "$got"
+done <<'TABLE'
+none                             |                                               |no
+only disabled                    |Suite.Off\tDisabled\nSuite.Off2\tDisabled      |no
+a skipped one among them         |Suite.Off\tDisabled\nSuite.Two\tSkipped        |yes
+a skipped one, then many disabled|Suite.Two\tSkipped\nMANY                        |yes
+TABLE
+
 # verdict NAME WANT_STATUS WANT_LINES: rerun_verdict on the rerun in $work/rerun.
 verdict() {
     local lines status=0
@@ -132,6 +147,20 @@ The following tests did not run:
 	  7 - Suite.Alpha (Skipped)
 OUT
 verdict "a test skipped when run again" 1 "win64: Suite.Alpha (Failed, skipped when run again)
+win64: Params/Suite.Beta/One  # GetParam() = One (Failed, passed when run again)
+win64: Suite.Gamma (Timeout, passed when run again)"
+
+# A rerun whose list of passed tests is long (more than a pipe holds) and names the
+# failed ones first.
+{
+    echo "1/3 Test  #7: Suite.Alpha ......................   Passed    0.50 sec"
+    echo "2/3 Test  #8: Params/Suite.Beta/One  # GetParam() = One ...   Passed    0.41 sec"
+    echo "3/3 Test  #9: Suite.Gamma .......................   Passed    3.00 sec"
+    for i in $(seq 10 12000); do echo "$i/12000 Test #$i: Suite.Other$i .......................   Passed    0.01 sec"; done
+    echo
+    echo "100% tests passed, 0 tests failed out of 12000"
+} >"$work/rerun"
+verdict "a long rerun" 0 "win64: Suite.Alpha (Failed, passed when run again)
 win64: Params/Suite.Beta/One  # GetParam() = One (Failed, passed when run again)
 win64: Suite.Gamma (Timeout, passed when run again)"
 

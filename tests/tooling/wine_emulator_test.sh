@@ -6,8 +6,10 @@
 # start within its bound and the later starts at once, a set-up of the prefix that
 # fails otherwise is made once more from a fresh prefix and names the failed step with
 # its status and output, the settings of each kind of session are written once Wine's
-# first-run set-up has ended and read back, --stop ends only processes that are still
-# the session's and needs no 32-bit Wine, and an unused session ends itself.
+# first-run set-up has ended and read back, the prefixes are copies of one base that
+# share its unchanging files and nothing that one of them writes (a base of another
+# Wine is made afresh), --stop ends only processes that are still the session's and
+# needs no 32-bit Wine, and an unused session ends itself.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=${1:?work folder}
@@ -20,11 +22,12 @@ emulator="$work/root/cmake/wine-emulator"
 echo native >"$work/root/build/wine32-path"
 
 # The stand-in Wine: wine64/wine run a "program" (a shell script) with the given
-# arguments. The first command in a prefix that is not set up (no .update-timestamp)
-# sets it up, and Wine's first-run set-up of it goes on for a moment after that
-# command (a registry write fails until it has ended; wineserver -w waits for it); reg
-# keeps its values in the prefix's file "registry" and answers queries in Wine's
-# words. Set-up commands succeed unless FAKE_HANG names them ("making" a prefix, or a
+# arguments; --version prints FAKE_WINE_VERSION (wine-fake-1). The first command in a
+# prefix that is not set up (no .update-timestamp) sets it up: a DLL under
+# drive_c/windows/system32 and win.ini beside it; Wine's first-run set-up of it goes
+# on for a moment after that command (a registry write fails until it has ended;
+# wineserver -w waits for it). reg keeps its values in the prefix's system.reg, which
+# it writes in place as wineserver does, and answers queries in Wine's words. Set-up commands succeed unless FAKE_HANG names them ("making" a prefix, or a
 # command: they hang), FAKE_DIE does (killed at once, as by something else), or
 # FAKE_FAIL does ("making"; "boot", a command that sets up no prefix yet ends with
 # status 0; "reg add NAME"; "reg lost NAME", a write that says it succeeded): those
@@ -32,7 +35,8 @@ echo native >"$work/root/build/wine32-path"
 # mark in the prefix.
 cat >"$work/wine/wine64" <<'FAKE'
 #!/usr/bin/env bash
-registry="$WINEPREFIX/registry"
+if [ "${1:-}" = --version ]; then echo "${FAKE_WINE_VERSION:-wine-fake-1}"; exit 0; fi
+registry="$WINEPREFIX/system.reg"
 # failing WHAT: WHAT is to fail this time.
 failing() {
     local count=0
@@ -52,6 +56,9 @@ if [ ! -f "$WINEPREFIX/.update-timestamp" ]; then
         for view in 'Software' 'Software\Wow6432Node'; do
             printf '%s\tDebugger\twinedbg --auto %%ld %%ld\n' "HKLM\\$view\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug"
         done >>"$registry"
+        mkdir -p "$WINEPREFIX/drive_c/windows/system32"
+        echo "the DLL of ${FAKE_WINE_VERSION:-wine-fake-1}" >"$WINEPREFIX/drive_c/windows/system32/kernel32.dll"
+        printf '[fonts]\r\n' >"$WINEPREFIX/drive_c/windows/win.ini"
         touch "$WINEPREFIX/.update-timestamp" "$WINEPREFIX/setting-up"
         (sleep 0.3; rm "$WINEPREFIX/setting-up") </dev/null >/dev/null 2>&1 &
     fi
@@ -141,6 +148,7 @@ stop_all() {
     "$emulator" "$state" --stop >/dev/null 2>&1 || true
     "$emulator" --win32 "$state32" --stop >/dev/null 2>&1 || true
     "$emulator" "$work/state-retry" --stop >/dev/null 2>&1 || true
+    "$emulator" "$work/state-b" --stop >/dev/null 2>&1 || true
 }
 trap stop_all EXIT
 failures=0
@@ -193,9 +201,14 @@ TABLE
 # A set-up command that hangs fails the start within its bound, not tried once more,
 # and the next start at once; --stop clears that, and a start without the hang then
 # succeeds.
+# fresh_prefix STATE: the session's next start sets up its prefix from a base made afresh.
+fresh_prefix() {
+    rm -rf "$1/prefix" "$1/prefix.ready" "$base"
+}
+base="$work/root/build/wine-base"
 for hang in wineserver-p making cmd reg wineserver-w; do
     "$emulator" "$state" --stop >/dev/null 2>&1
-    rm -rf "$state/prefix" "$state/prefix.ready"
+    fresh_prefix "$state"
     started=$SECONDS
     FAKE_HANG=$hang expect 1 "did not end within 1 s" "$state" --start
     [ $((SECONDS - started)) -le 10 ] || failed "the start with $hang hanging took $((SECONDS - started)) s"
@@ -224,7 +237,8 @@ export FAKE_FAIL_COUNT="$work/fail-count"
 while IFS='|' read -r options fail times want step line; do
     options=$(echo $options)
     "$emulator" "$retry" --stop >/dev/null 2>&1
-    rm -rf "$retry/prefix" "$retry/prefix.ready" "$FAKE_FAIL_COUNT"
+    fresh_prefix "$retry"
+    rm -f "$FAKE_FAIL_COUNT"
     fail=$(echo $fail)
     FAKE_FAIL=$fail FAKE_FAILS=$times expect "$want" "${step//STATE/$retry}" $options "$retry" --start
     for text in "$line" "wine-emulator: setting up the prefix $retry/prefix failed; setting it up once more from a fresh prefix"; do
@@ -232,14 +246,15 @@ while IFS='|' read -r options fail times want step line; do
     done
     grep -qF -- "$line" "$retry/setup.log" || failed "the set-up log lacks \"$line\""
     if [ "$want" = 0 ]; then
-        [ ! -e "$retry/prefix/left-by-a-failed-set-up" ] || failed "the second set-up after $fail reused the failed prefix"
+        [ ! -e "$retry/prefix/left-by-a-failed-set-up" ] && [ ! -e "$base/prefix/left-by-a-failed-set-up" ] ||
+            failed "the second set-up after $fail reused the failed prefix"
     else
         # a failed set-up is no hang: the next start tries again
         expect 0 "" $options "$retry" --start
     fi
 done <<'TABLE'
-        |making           |1|0|making the prefix (wine64 cmd /c exit) failed with status 1|0040:err:fake:wineboot the prefix was left half made
-        |boot             |1|0|making the prefix (wine64 cmd /c exit) failed (wineboot set up no prefix: it has no .update-timestamp)|0024:err:environ:run_wineboot failed to start wineboot c00000e5
+        |making           |1|0|making the base prefix (wine64 cmd /c exit) failed with status 1|0040:err:fake:wineboot the prefix was left half made
+        |boot             |1|0|making the base prefix (wine64 cmd /c exit) failed (wineboot set up no prefix: it has no .update-timestamp)|0024:err:environ:run_wineboot failed to start wineboot c00000e5
         |reg add Managed  |1|0|wine64 reg add HKCU\Software\Wine\X11 Driver /v Managed failed with status 1|0048:err:fake:reg could not write Managed
         |reg lost Managed |1|0|wine64 reg query HKCU\Software\Wine\X11 Driver /v Managed failed with status 1|reg: Unable to find the specified registry value
 --win32 |reg lost Debugger|1|0|wine64 reg query HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug /v Debugger failed to read back Debugger = ""|    Debugger    REG_SZ    winedbg --auto %ld %ld
@@ -254,7 +269,7 @@ while IFS='|' read -r options key name value; do
     options=$(echo $options)
     if [ "$options" != "$started_with" ]; then
         "$emulator" "$retry" --stop >/dev/null 2>&1
-        rm -rf "$retry/prefix" "$retry/prefix.ready"
+        fresh_prefix "$retry"
         DISPLAY=:77 expect 0 "" $options "$retry" --start
         started_with=$options
     fi
@@ -272,6 +287,65 @@ done <<'TABLE'
 --win32      |HKLM\Software\Wow6432Node\Microsoft\Windows NT\CurrentVersion\AeDebug|Debugger|
 TABLE
 "$emulator" "$retry" --stop >/dev/null 2>&1
+
+# The prefixes of a clone are copies of one base: Wine's unchanging files are shared
+# (one inode), the registry and the .ini files are each prefix's own, and a registry
+# value, a new file or a rewritten .ini file in one prefix is seen in no other, nor in
+# the base.
+state_b="$work/state-b"
+inode() { stat -c %i "$1" 2>/dev/null; }
+dll=drive_c/windows/system32/kernel32.dll
+"$emulator" "$state" --stop >/dev/null 2>&1
+fresh_prefix "$state"
+fresh_prefix "$state_b"
+expect 0 "" "$state" --start
+expect 0 "" "$state_b" --start
+if [ -n "$(inode "$base/prefix/$dll")" ] && [ "$(inode "$state/prefix/$dll")" = "$(inode "$base/prefix/$dll")" ] &&
+    [ "$(inode "$state_b/prefix/$dll")" = "$(inode "$base/prefix/$dll")" ]; then
+    ok "the prefixes share Wine's DLLs with their base"
+else
+    failed "the prefixes do not share Wine's DLLs with their base"
+fi
+for file in system.reg drive_c/windows/win.ini; do
+    inodes=$(for prefix in "$state/prefix" "$state_b/prefix" "$base/prefix"; do inode "$prefix/$file"; done | sort -u | wc -l)
+    [ "$inodes" = 3 ] || failed "$file is shared between prefixes"
+done
+WINEPREFIX="$state/prefix" "$work/wine/wine64" reg add 'HKCU\Software\Test' /v Only /t REG_SZ /d here /f >/dev/null
+echo new >"$state/prefix/drive_c/windows/system32/new.dll"
+printf 'written=1\r\n' >>"$state/prefix/drive_c/windows/win.ini"
+for other in "$state_b/prefix" "$base/prefix"; do
+    if WINEPREFIX="$other" "$work/wine/wine64" reg query 'HKCU\Software\Test' /v Only >/dev/null; then
+        failed "a registry value written in one prefix is seen in $other"
+    fi
+    [ ! -e "$other/drive_c/windows/system32/new.dll" ] || failed "a file added in one prefix is seen in $other"
+    if grep -q written "$other/drive_c/windows/win.ini"; then failed "win.ini written in one prefix is seen in $other"; fi
+done
+ok "what one prefix writes stays in it"
+
+# A prefix that records no base (set up before prefixes were copies) is copied afresh.
+touch "$state_b/prefix/left-from-before"
+: >"$state_b/prefix.ready"
+"$emulator" "$state_b" --stop >/dev/null 2>&1
+expect 0 "" "$state_b" --start
+if [ ! -e "$state_b/prefix/left-from-before" ] && [ "$(inode "$state_b/prefix/$dll")" = "$(inode "$base/prefix/$dll")" ]; then
+    ok "a prefix that records no base is copied afresh"
+else
+    failed "a prefix that records no base was kept"
+fi
+"$emulator" "$state_b" --stop >/dev/null 2>&1
+
+# A base made by another Wine is made afresh, and so is every prefix copied from it
+# when its session next starts.
+touch "$base/prefix/left-from-before" "$state/prefix/left-from-before"
+"$emulator" "$state" --stop >/dev/null 2>&1
+FAKE_WINE_VERSION=wine-fake-2 expect 0 "" "$state" --start
+if grep -q wine-fake-2 "$state/prefix/$dll" && [ "$(inode "$state/prefix/$dll")" = "$(inode "$base/prefix/$dll")" ] &&
+    [ ! -e "$base/prefix/left-from-before" ] && [ ! -e "$state/prefix/left-from-before" ]; then
+    ok "another Wine's base and the prefix copied from it are made afresh"
+else
+    failed "after a change of Wine, the base or the prefix copied from it was kept"
+fi
+"$emulator" "$state" --stop >/dev/null 2>&1
 
 # The session's lock is waited on for a bounded time.
 (exec 9>"$state/lock" && flock 9 && exec sleep 5) &
