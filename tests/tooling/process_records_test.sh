@@ -3,8 +3,9 @@
 # the processes started with a run's tag are found wherever they went (a session of
 # their own, timeout's process group, a child of a process that left), none without
 # it is, and end_all ends them all together within its one deadline, killing those
-# that do not end when asked. Each failing check is named; whatever way the test
-# ends, it ends every process it started.
+# that do not end when asked; and a claim (the clone's lock of scripts/test, a
+# session of scripts/run) holds while its owner's shell lives, and no longer. Each
+# failing check is named; whatever way the test ends, it ends every process it started.
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/../../cmake/process-records.sh"
 
@@ -51,4 +52,26 @@ check "end_all ends them all, the deaf one killed at its deadline" '[ -z "$(tagg
 # one deadline for all (2 s), not one for each deaf process in turn (6 s)
 check "end_all waited once for all, not for each in turn" '[ $((SECONDS - begun)) -le 5 ]'
 check "the untagged process still runs" 'alive "$outsider"'
+
+# claim: a clone or session is its owner's while the owner's shell lives; an owner
+# that was killed outright, or a record whose id another process took since, holds
+# nothing. Each claimant is a shell of its own, as scripts/test and scripts/run are.
+claims=$(mktemp -d)
+trap 'set +e; end_all 20 $(tagged "$tag") $outsider; rm -rf "$claims"' EXIT
+records="$(cd "$(dirname "$0")" && pwd)/../../cmake/process-records.sh"
+# claimant [HOLD]: a shell that claims; it prints "won" or "refused by PID", then
+# holds its claim for HOLD seconds.
+claimant() {
+    exec env "$tag" bash -c 'source "$1"; if claim "$2/lock" "$2/owner"; then echo won; else echo "refused by $pid"; fi
+                         sleep "${3:-0}"' claimant "$records" "$claims" "${1:-0}"
+}
+claimant 1000 >"$claims/first" &
+holder=$!
+for _ in $(seq 1 50); do [ -s "$claims/first" ] && break; sleep 0.1; done
+check "the first claim wins" '[ "$(cat "$claims/first")" = won ]'
+check "a claim while the owner lives is refused, naming it" '[ "$(claimant)" = "refused by $holder" ]'
+{ kill -KILL "$holder"; wait "$holder"; } 2>/dev/null || true
+check "the owner killed outright holds nothing" '[ "$(claimant)" = won ]'
+echo "$$ 1" >"$claims/owner"   # a live process, but not the one recorded (another start time)
+check "a record whose id another process took holds nothing" '[ "$(claimant)" = won ]'
 [ "$failures" = 0 ]

@@ -149,6 +149,7 @@ stop_all() {
     "$emulator" --win32 "$state32" --stop >/dev/null 2>&1 || true
     "$emulator" "$work/state-retry" --stop >/dev/null 2>&1 || true
     "$emulator" "$work/state-b" --stop >/dev/null 2>&1 || true
+    "$emulator" "$work/state-other" --stop >/dev/null 2>&1 || true
 }
 trap stop_all EXIT
 failures=0
@@ -219,6 +220,20 @@ for hang in wineserver-p making cmd reg wineserver-w; do
 done
 "$emulator" "$state" --stop >/dev/null 2>&1
 expect 0 "" "$state" --start
+
+# A hang while making the base fails another session's start at once, too, until a
+# stop clears it.
+other="$work/state-other"
+"$emulator" "$state" --stop >/dev/null 2>&1
+fresh_prefix "$state"
+FAKE_HANG=making expect 1 "did not end within 1 s" "$state" --start
+started=$SECONDS
+expect 1 "making the base prefix got stuck earlier" "$other" --start
+[ $((SECONDS - started)) -le 2 ] || failed "the other session's start after the base hung took $((SECONDS - started)) s"
+"$emulator" "$state" --stop >/dev/null 2>&1
+"$emulator" "$other" --stop >/dev/null 2>&1
+expect 0 "" "$other" --start
+"$emulator" "$other" --stop >/dev/null 2>&1
 
 # A set-up command that something else ended (status 137 before its bound) is no hang:
 # the next start is not refused.
