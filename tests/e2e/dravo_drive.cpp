@@ -53,9 +53,6 @@ std::optional<std::string> FirstLine(const wchar_t* path) {
     return line;
 }
 
-// The exit status in the file, once the program's starter has written it.
-std::optional<std::string> EndedStatus(const wchar_t* endedFile) { return FirstLine(endedFile); }
-
 // The program that the actions take: any DravoRuza in the session, or with an id
 // file only the one whose process id the file holds (none until it is written).
 class Target {
@@ -108,7 +105,7 @@ int WaitForProgram(const std::function<bool()>& done, int milliseconds, const wc
     const bool reached = drive::WaitUntil(
         [&] {
             if (done()) return true;
-            ended = EndedStatus(endedFile);
+            ended = FirstLine(endedFile);
             return ended.has_value();
         },
         milliseconds);
